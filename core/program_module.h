@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+// What the error messages say about where they happened: the running program's file name and a
+// code location written as two groups of four hexadecimal digits.
+namespace ProgramModule {
+
+inline constexpr std::size_t kMaxFileNameLength = 79;
+
+// The base name of the running executable, at most 79 characters; empty when it cannot be found.
+std::string FileName();
+
+// "SSSS:OOOO": the offset of address within the executable's file, split into its upper and lower
+// 16 bits. An address outside the executable is written as its own low 32 bits.
+std::string CodeLocation(const void* address);
+
+}  // namespace ProgramModule

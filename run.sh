@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds JumpyPad (installing what the build needs) and starts it.
+set -euo pipefail
+cd "$(dirname "$0")"
+source scripts/packages.sh
+scripts/ensure-packages.sh "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build --parallel "$(nproc)"
+echo "Built the calculator core; the window is not there yet, so there is nothing to start."
