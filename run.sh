@@ -5,5 +5,5 @@ cd "$(dirname "$0")"
 source scripts/packages.sh
 scripts/ensure-packages.sh "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --parallel "$(nproc)"
-echo "Built the calculator core; the window is not there yet, so there is nothing to start."
+cmake --build build --parallel "$(nproc)" --target jumpypad
+exec build/jumpypad

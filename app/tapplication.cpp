@@ -1,0 +1,111 @@
+#include "tapplication.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+
+#include "exceptions.h"
+#include "program_module.h"
+#include "tform1.h"
+
+namespace {
+
+QString FromLocal(const std::string& text) {
+    return QString::fromLocal8Bit(text);
+}
+
+const Exception* AsException(const std::exception& error) {
+    return dynamic_cast<const Exception*>(&error);
+}
+
+// The text is shown exactly as it is: never read as markup.
+void ShowStopBox(const QString& caption, const QString& text) {
+    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+}  // namespace
+
+TApplication::TApplication(const char* programPath) : programPath_(programPath) {
+    argv_[0] = programPath_.data();
+    argv_[1] = nullptr;
+    qt_ = std::make_unique<QApplication>(argc_, argv_);
+    // Every pointer motion must reach the keys: xcb turns merging on while the application is
+    // constructed, so it is switched off only now.
+    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
+    title_ = TitleFromPath(QCoreApplication::applicationFilePath().toStdString());
+    QCoreApplication::setApplicationName(title_);
+}
+
+TApplication::~TApplication() {
+    mainForm_.reset();
+    qt_.reset();
+}
+
+QString TApplication::TitleFromPath(std::string_view path) {
+    std::string_view name = path.substr(path.find_last_of('/') + 1);
+    name = name.substr(0, name.find('.'));
+    std::string title(name);
+    for (std::size_t i = 1; i < title.size(); ++i) {
+        if (title[i] >= 'A' && title[i] <= 'Z') {
+            title[i] = static_cast<char>(title[i] - 'A' + 'a');
+        }
+    }
+    return FromLocal(title);
+}
+
+int TApplication::Start(const QString& layout) {
+    try {
+        CreateForm(layout);
+    } catch (const std::exception& error) {
+        ShowFallbackReport(error);
+        return 1;
+    }
+    return Run();
+}
+
+void TApplication::CreateForm(const QString& layout) {
+    try {
+        mainForm_ = std::make_unique<TForm1>(*this, layout);
+    } catch (...) {
+        Form1 = nullptr;
+        throw;
+    }
+}
+
+int TApplication::Run() {
+    mainForm_->show();
+    QApplication::exec();
+    return 0;
+}
+
+void TApplication::HandleException(const std::exception& error) noexcept {
+    if (QWidget* grabber = QWidget::mouseGrabber()) {
+        grabber->releaseMouse();
+    }
+    if (dynamic_cast<const EAbort*>(&error)) {
+        return;
+    }
+    const Exception* exception = AsException(error);
+    const QString message = FromLocal(exception ? exception->Message() : error.what());
+    QPointer<QWidget> active = QApplication::activeWindow();
+    ShowStopBox(title_.left(kMaxCaptionLength), message + QLatin1Char('.'));
+    if (active) {
+        active->activateWindow();
+    }
+}
+
+void TApplication::ShowFallbackReport(const std::exception& error) noexcept {
+    const Exception* exception = AsException(error);
+    std::string className = exception ? exception->ClassName() : "Exception";
+    className.resize(std::min(className.size(), kMaxClassNameLength));
+    const std::string message = exception ? exception->Message() : error.what();
+    const bool addPoint = !message.empty() && message.back() != '.';
+    const std::string text =
+        "Exception " + className + " in\n" + "module " + ProgramModule::FileName() + " at " +
+        ProgramModule::CodeLocation(exception ? exception->Address() : nullptr) + ".\n" + message +
+        (addPoint ? "." : "") + "\n";
+    ShowStopBox(QStringLiteral("Application Error"), FromLocal(text));
+}

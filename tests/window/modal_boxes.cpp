@@ -1,0 +1,31 @@
+#include "modal_boxes.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+
+ModalBoxes::ModalBoxes(Qt::Key dismissKey) : dismissKey_(dismissKey) {
+    connect(&poll_, &QTimer::timeout, this, &ModalBoxes::Poll);
+    poll_.start(10);
+}
+
+void ModalBoxes::Poll() {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible() || box->property("seen").toBool()) {
+        return;
+    }
+    box->setProperty("seen", true);
+    Box seen{box->windowTitle(),
+             box->text(),
+             box->icon(),
+             {},
+             false,
+             box->windowModality() == Qt::ApplicationModal};
+    for (QAbstractButton* button : box->buttons()) {
+        seen.buttons.append(button->text());
+    }
+    seen.defaultIsEscape = box->defaultButton() && box->defaultButton() == box->escapeButton();
+    seen_.append(seen);
+    QTest::keyClick(box, dismissKey_);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QList>
+#include <QMessageBox>
+#include <QObject>
+#include <QTimer>
+
+// Watches for modal message boxes while a test runs: records what each one showed and dismisses
+// it with a key, so that a test never hangs on a box, expected or not.
+class ModalBoxes : public QObject {
+    Q_OBJECT
+
+public:
+    struct Box {
+        QString caption;
+        QString text;
+        QMessageBox::Icon icon;
+        QStringList buttons;
+        bool defaultIsEscape;
+        bool applicationModal;  // the program's other windows take no input while it is up
+    };
+
+    explicit ModalBoxes(Qt::Key dismissKey = Qt::Key_Return);
+
+    const QList<Box>& Seen() const { return seen_; }
+
+private:
+    void Poll();
+
+    Qt::Key dismissKey_;
+    QTimer poll_;
+    QList<Box> seen_;
+};

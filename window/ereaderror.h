@@ -1,0 +1,10 @@
+#pragma once
+
+#include "exceptions.h"
+
+// A layout that cannot be read or does not fit the window: raised while the window is created.
+class EReadError : public Exception {
+public:
+    using Exception::Exception;
+    const char* ClassName() const noexcept override { return "EReadError"; }
+};

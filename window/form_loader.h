@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QStringList>
+#include <QUiLoader>
+
+class ErrorReport;
+class TForm1;
+
+// Builds TForm1 from its layout: creates the controls of the layout's classes inside the existing
+// window, binds each event that the layout names (OnClick, OnMouseMove) to the handler of that
+// name, and fits fonts and geometry to the screen. Anything in the layout that does not resolve
+// raises EReadError, so no control is ever left silently dead.
+class FormLoader : public QUiLoader {
+    Q_OBJECT
+
+public:
+    FormLoader(TForm1& form, ErrorReport& errors);
+
+    void Load(const QString& resource);
+
+protected:
+    QWidget* createWidget(const QString& className, QWidget* parent, const QString& name) override;
+
+private:
+    void Read(const QString& resource);
+    void BindHandlers();
+    void ApplyFormProperties();
+
+    TForm1& form_;
+    ErrorReport& errors_;
+    QStringList unknownClasses_;
+};

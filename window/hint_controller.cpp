@@ -1,0 +1,128 @@
+#include "hint_controller.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace {
+
+const char* const kShowHintProperty = "ShowHint";
+const char* const kHintProperty = "Hint";
+const QColor kHintColour(255, 255, 128);
+constexpr int kHintPointSize = 8;
+
+std::unique_ptr<QLabel> MakeHintWindow() {
+    auto window = std::make_unique<QLabel>(nullptr, Qt::ToolTip | Qt::FramelessWindowHint);
+    window->setAttribute(Qt::WA_ShowWithoutActivating);
+    window->setFrameStyle(QFrame::Box | QFrame::Plain);
+    window->setLineWidth(1);
+    window->setMargin(1);
+    window->setTextFormat(Qt::PlainText);
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setPointSize(kHintPointSize);
+    window->setFont(font);
+    QPalette colours = window->palette();
+    colours.setColor(QPalette::Window, kHintColour);
+    colours.setColor(QPalette::WindowText, Qt::black);
+    window->setPalette(colours);
+    window->setAutoFillBackground(true);
+    return window;
+}
+
+}  // namespace
+
+HintController::HintController(QWidget& container) {
+    pause_.setSingleShot(true);
+    pause_.setTimerType(Qt::PreciseTimer);
+    pause_.setInterval(kPauseMs);
+    connect(&pause_, &QTimer::timeout, this, &HintController::Show);
+    for (QWidget* control : container.findChildren<QWidget*>()) {
+        if (control->property(kShowHintProperty).toBool()) {
+            control->setMouseTracking(true);
+            control->installEventFilter(this);
+            hinted_.append(control);
+        }
+    }
+}
+
+HintController::~HintController() = default;
+
+QLabel* HintController::VisibleHint() const {
+    return window_ && window_->isVisible() ? window_.get() : nullptr;
+}
+
+bool HintController::eventFilter(QObject* watched, QEvent* event) {
+    // Besides the hinted controls, this sees every object's events while a hint is up.
+    const bool hinted = hinted_.contains(watched);
+    switch (event->type()) {
+        case QEvent::Enter:
+            if (hinted) {
+                Arm(static_cast<QWidget*>(watched));
+            }
+            break;
+        case QEvent::MouseMove:
+            if (hinted && !VisibleHint() && !pause_.isActive()) {
+                Arm(static_cast<QWidget*>(watched));
+            }
+            break;
+        case QEvent::Leave:
+        case QEvent::Hide:
+            if (hinted) {
+                Cancel();
+            }
+            break;
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+            Cancel();
+            break;
+        default:
+            break;
+    }
+    return false;
+}
+
+void HintController::Arm(QWidget* control) {
+    control_ = control;
+    if (QApplication::activeWindow()) {
+        pause_.start();
+    }
+}
+
+void HintController::Cancel() {
+    pause_.stop();
+    if (VisibleHint()) {
+        window_->hide();
+        qApp->removeEventFilter(this);
+    }
+}
+
+void HintController::Show() {
+    if (!control_ || !control_->underMouse() || !QApplication::activeWindow()) {
+        return;
+    }
+    if (!window_) {
+        window_ = MakeHintWindow();
+    }
+    window_->setText(control_->property(kHintProperty).toString());
+    window_->adjustSize();
+
+    QPoint position = control_->mapToGlobal(QPoint(0, control_->height() + kGapBelowControl));
+    if (const QScreen* screen = control_->screen()) {
+        const QRect area = screen->availableGeometry();
+        position.setX(
+            std::max(area.left(), std::min(position.x(), area.right() - window_->width() + 1)));
+        position.setY(
+            std::max(area.top(), std::min(position.y(), area.bottom() - window_->height() + 1)));
+    }
+    window_->move(position);
+    window_->show();
+    // While the hint is up, a press anywhere in the program hides it.
+    qApp->installEventFilter(this);
+}
