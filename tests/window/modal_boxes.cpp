@@ -18,6 +18,7 @@ void ModalBoxes::Poll() {
     box->setProperty("seen", true);
     Box seen{box->windowTitle(),
              box->text(),
+             box->textFormat(),
              box->icon(),
              {},
              false,

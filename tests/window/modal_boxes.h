@@ -14,6 +14,7 @@ public:
     struct Box {
         QString caption;
         QString text;
+        Qt::TextFormat textFormat;
         QMessageBox::Icon icon;
         QStringList buttons;
         bool defaultIsEscape;

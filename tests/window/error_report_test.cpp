@@ -1,0 +1,207 @@
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "entry.h"
+#include "ereaderror.h"
+#include "fresh_form.h"
+#include "modal_boxes.h"
+#include "tbutton.h"
+#include "tedit.h"
+#include "tform1.h"
+#include "window_test_main.h"
+
+// What the user sees when something goes wrong: the error box for a failing key, which leaves
+// the program working, and the errors a broken layout raises while the window is created.
+class ErrorReportTest : public QObject {
+    Q_OBJECT
+
+public:
+    explicit ErrorReportTest(TApplication& application) : application_(application) {}
+
+private slots:
+    void init() { form_ = FreshForm(application_); }
+    void cleanup() { form_.reset(); }
+
+    void failingKey_data();
+    void failingKey();
+    void failingEnterPress();
+    void abortIsSilent();
+    void textIsNeverMarkup();
+    void title_data();
+    void title();
+    void brokenLayout_data();
+    void brokenLayout();
+
+private:
+    void Press(const QString& keys);
+
+    TApplication& application_;
+    std::unique_ptr<TForm1> form_;
+};
+
+void ErrorReportTest::Press(const QString& keys) {
+    const QString captions = "1234567890.+-*/=C";
+    for (const QChar key : keys) {
+        const QString name = QStringLiteral("Button%1").arg(captions.indexOf(key) + 1);
+        QTest::mouseClick(form_->findChild<TButton*>(name), Qt::LeftButton);
+    }
+}
+
+void ErrorReportTest::failingKey_data() {
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<int>("total");
+    QTest::newRow("operator on an empty display") << "+"
+                                                  << "'' is not a valid integer value."
+                                                  << "" << 0;
+    QTest::newRow("operator on a point") << "12+1.5-"
+                                         << "'1.5' is not a valid integer value."
+                                         << "1.5" << 12;
+    QTest::newRow("division by zero")
+        << "12+0/"
+        << "Division by zero in module error_report_test at [0-9A-F]{4}:[0-9A-F]{4}\\."
+        << "0" << 12;
+}
+
+void ErrorReportTest::failingKey() {
+    QFETCH(QString, keys);
+    QFETCH(QString, text);
+    QFETCH(QString, display);
+    QFETCH(int, total);
+    ModalBoxes boxes;
+    Press(keys);
+
+    QCOMPARE(boxes.Seen().size(), 1);
+    const ModalBoxes::Box& box = boxes.Seen().first();
+    QVERIFY2(
+        QRegularExpression(QRegularExpression::anchoredPattern(text)).match(box.text).hasMatch(),
+        qPrintable(box.text));
+    QCOMPARE(box.caption, QStringLiteral("error_report_test"));
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.buttons, QStringList{"OK"});
+    QVERIFY(box.applicationModal);
+    // The failed key changed nothing, and the keys work as before.
+    QCOMPARE(form_->Edit1->text(), display);
+    QCOMPARE(int(RunningTotal), total);
+    Press("C7=");
+    QCOMPARE(form_->Edit1->text(), QString::number(total));
+    QCOMPARE(boxes.Seen().size(), 1);
+    QTRY_VERIFY(form_->isActiveWindow());
+}
+
+void ErrorReportTest::failingEnterPress() {
+    ModalBoxes boxes;
+    for (int i = 0; i < 12; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    }
+    QCOMPARE(QApplication::focusWidget(), form_->Button12);
+    QTest::keyClick(form_->Button12, Qt::Key_Return);
+    QCOMPARE(boxes.Seen().size(), 1);
+    QCOMPARE(boxes.Seen().first().text, QStringLiteral("'' is not a valid integer value."));
+}
+
+void ErrorReportTest::abortIsSilent() {
+    ModalBoxes boxes;
+    application_.HandleException(EAbort("never shown"));
+    QTest::qWait(50);
+    QVERIFY(boxes.Seen().isEmpty());
+}
+
+void ErrorReportTest::textIsNeverMarkup() {
+    ModalBoxes boxes;
+    application_.HandleException(Exception("<b>bold</b> %s"));
+    QTRY_COMPARE(boxes.Seen().size(), 1);
+    QCOMPARE(boxes.Seen().first().text, QStringLiteral("<b>bold</b> %s."));
+    QCOMPARE(boxes.Seen().first().textFormat, Qt::PlainText);
+}
+
+void ErrorReportTest::title_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("installed program") << "/usr/bin/jumpypad"
+                                       << "jumpypad";
+    QTest::newRow("upper case with extension") << "SAMPLE.EXE"
+                                               << "Sample";
+    QTest::newRow("first dot cuts") << "/opt/My.Tool.bin"
+                                    << "My";
+    QTest::newRow("dots in folders do not") << "/a.b/c.d/PROG"
+                                            << "Prog";
+    QTest::newRow("first character kept") << "xYZ"
+                                          << "xyz";
+    QTest::newRow("no name") << "/usr/bin/"
+                             << "";
+}
+
+void ErrorReportTest::title() {
+    QFETCH(QString, path);
+    QFETCH(QString, title);
+    QCOMPARE(TApplication::TitleFromPath(path.toStdString()), title);
+}
+
+void ErrorReportTest::brokenLayout_data() {
+    QTest::addColumn<QString>("replace");
+    QTest::addColumn<QString>("with");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("unknown handler") << "<string>Button12Click</string>"
+                                     << "<string>Button99Click</string>"
+                                     << "Button12.OnClick names an unknown handler Button99Click";
+    QTest::newRow("unknown mouse-move handler")
+        << "<string>Button3MouseMove</string>"
+        << "<string>Button3Moved</string>"
+        << "Button3.OnMouseMove names an unknown handler Button3Moved";
+    QTest::newRow("handler bound to nothing")
+        << "<string>Button17Click</string>"
+        << "<string></string>"
+        << "Handler Button17Click is bound to no event in the layout";
+    QTest::newRow("unknown class") << "class=\"TBevel\" name=\"Bevel2\""
+                                   << "class=\"TShape\" name=\"Bevel2\""
+                                   << "Class TShape not found";
+    QTest::newRow("missing control") << "name=\"Bevel2\""
+                                     << "name=\"Bevel3\""
+                                     << "Control Bevel2 of class TBevel is missing from the layout";
+    QTest::newRow("missing property") << "name=\"TextHeight\""
+                                      << "name=\"TextHigh\""
+                                      << "Property Form1.TextHeight is missing from the layout";
+    QTest::newRow("click on a display")
+        << "<string>Display</string>"
+        << "<string>Display</string></property><property "
+           "name=\"OnClick\" stdset=\"0\"><string>Button1Click</string>"
+        << "Edit1 has no click event";
+    QTest::newRow("not a layout") << "<ui version"
+                                  << "<up version"
+                                  << "Layout .* does not describe the main window: .*";
+}
+
+void ErrorReportTest::brokenLayout() {
+    QFETCH(QString, replace);
+    QFETCH(QString, with);
+    QFETCH(QString, message);
+    QFile original(TForm1::DefaultLayout);
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    QString layout = QString::fromUtf8(original.readAll());
+    QVERIFY(layout.contains(replace));
+    layout.replace(replace, with);
+    QTemporaryDir folder;
+    const QString path = folder.filePath("TFORM1.ui");
+    QFile broken(path);
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write(layout.toUtf8());
+    broken.close();
+
+    try {
+        TForm1 form(application_, path);
+        QFAIL("the layout was accepted");
+    } catch (const EReadError& error) {
+        const QString raised = QString::fromStdString(error.Message());
+        QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(message))
+                     .match(raised)
+                     .hasMatch(),
+                 qPrintable(raised));
+    }
+}
+
+JUMPYPAD_WINDOW_TEST_MAIN(ErrorReportTest)
+#include "error_report_test.moc"

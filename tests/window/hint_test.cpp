@@ -1,0 +1,104 @@
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTest>
+
+#include "fresh_form.h"
+#include "hint_controller.h"
+#include "tbitbtn.h"
+#include "tbutton.h"
+#include "tedit.h"
+#include "window_test_main.h"
+
+// The colour button's hint: when it shows, where, how it looks and what hides it.
+class HintTest : public QObject {
+    Q_OBJECT
+
+public:
+    explicit HintTest(ErrorReport& errors) : errors_(errors) {}
+
+private slots:
+    void init() { form_ = FreshForm(errors_); }
+    void cleanup() {
+        // The next window opens under the pointer: leave it on a control with no hint.
+        QTest::mouseMove(form_->Edit1);
+        form_.reset();
+    }
+
+    void showsAfterThePause() {
+        QElapsedTimer resting;
+        QTest::mouseMove(form_->BitBtn1);
+        resting.start();
+        while (!Hint() && resting.elapsed() < 2000) {
+            QTest::qWait(2);
+        }
+        const qint64 shownAfter = resting.elapsed();
+        QVERIFY2(Hint(), "no hint within two seconds");
+        QVERIFY2(shownAfter >= HintController::kPauseMs - 5 && shownAfter < 1300,
+                 qPrintable(QStringLiteral("shown after %1 ms").arg(shownAfter)));
+
+        QLabel* hint = Hint();
+        QCOMPARE(hint->text(), QStringLiteral("Play with Form Colours"));
+        const QPoint below = form_->BitBtn1->mapToGlobal(QPoint(0, form_->BitBtn1->height() + 6));
+        QCOMPARE(hint->pos(), below);
+        QCOMPARE(hint->font().pointSize(), 8);
+        QCOMPARE(hint->grab().toImage().pixelColor(hint->width() / 2, 2).rgb(),
+                 qRgb(255, 255, 128));
+        QVERIFY(hint->frameStyle() & QFrame::Box);
+    }
+
+    void movingWithinTheButtonKeepsIt() {
+        ShowHint();
+        QTest::mouseMove(form_->BitBtn1, QPoint(3, 3));
+        QTest::qWait(50);
+        QVERIFY(Hint());
+    }
+
+    void hiddenBy_data() {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("key press") << "key";
+        QTest::newRow("mouse press") << "press";
+        QTest::newRow("leaving the button") << "leave";
+    }
+    void hiddenBy() {
+        QFETCH(QString, action);
+        ShowHint();
+        if (action == "key") {
+            QTest::keyClick(form_.get(), Qt::Key_Shift);
+        } else if (action == "press") {
+            QTest::mousePress(form_->BitBtn1, Qt::LeftButton);
+            QTest::mouseRelease(form_->BitBtn1, Qt::LeftButton);
+        } else {
+            QTest::mouseMove(form_->Edit1);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!Hint(), 200);
+    }
+
+    void onlyInTheForeground() {
+        // Another program takes the foreground.
+        QApplication::setActiveWindow(nullptr);
+        QTRY_VERIFY(!QApplication::activeWindow());
+        QTest::mouseMove(form_->BitBtn1);
+        QTest::qWait(HintController::kPauseMs + 300);
+        QVERIFY(!Hint());
+    }
+
+    void keysHaveNone() {
+        QTest::mouseMove(form_->Button1);
+        QTest::qWait(HintController::kPauseMs + 300);
+        QVERIFY(!Hint());
+    }
+
+private:
+    QLabel* Hint() const { return form_->Hints().VisibleHint(); }
+    void ShowHint() {
+        QTest::mouseMove(form_->BitBtn1);
+        QTRY_VERIFY_WITH_TIMEOUT(Hint(), 2000);
+    }
+
+    ErrorReport& errors_;
+    std::unique_ptr<TForm1> form_;
+};
+
+JUMPYPAD_WINDOW_TEST_MAIN(HintTest)
+#include "hint_test.moc"
