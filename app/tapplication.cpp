@@ -4,11 +4,16 @@
 #include <QMessageBox>
 #include <QPointer>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "exceptions.h"
 #include "program_module.h"
 #include "tform1.h"
 
 namespace {
+
+constexpr int kPlatformFailureExitCode = 2;
 
 QString FromLocal(const std::string& text) {
     return QString::fromLocal8Bit(text);
@@ -26,12 +31,35 @@ void ShowStopBox(const QString& caption, const QString& text) {
     box.exec();
 }
 
+// While Qt starts its platform, a failure to reach the display comes as several lines of plugin
+// detail and an abort. This turns it into one line for the user and an ordinary exit code.
+void ReportPlatformFailure(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    static QString reason;
+    if (QByteArray(context.category ? context.category : "").startsWith("qt.qpa.")) {
+        if (reason.isEmpty()) {
+            reason = text;
+        }
+        return;
+    }
+    if (type != QtFatalMsg) {
+        return;
+    }
+    const QString detail =
+        (reason.isEmpty() ? text.section(QLatin1Char('\n'), 0, 0) : reason).trimmed();
+    std::fprintf(stderr, "jumpypad: cannot start: no display could be opened (%s%s)\n",
+                 qPrintable(detail),
+                 qEnvironmentVariableIsEmpty("DISPLAY") ? "; DISPLAY is not set" : "");
+    std::_Exit(kPlatformFailureExitCode);
+}
+
 }  // namespace
 
 TApplication::TApplication(const char* programPath) : programPath_(programPath) {
     argv_[0] = programPath_.data();
     argv_[1] = nullptr;
+    const QtMessageHandler previous = qInstallMessageHandler(ReportPlatformFailure);
     qt_ = std::make_unique<QApplication>(argc_, argv_);
+    qInstallMessageHandler(previous);
     // Every pointer motion must reach the keys: xcb turns merging on while the application is
     // constructed, so it is switched off only now.
     QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);

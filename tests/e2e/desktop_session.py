@@ -1,0 +1,191 @@
+"""A private desktop for end-to-end tests: an Xvfb server, a D-Bus session with the AT-SPI
+registry, the program under test, real X input through xdotool, and the accessibility tree as a
+screen reader reads it. Every process started here dies with the test process."""
+
+import ctypes
+import os
+import signal
+import subprocess
+import time
+
+_PR_SET_PDEATHSIG = 1
+_libc = ctypes.CDLL(None, use_errno=True)
+
+
+def _die_with_parent():
+    _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGKILL)
+    os.setsid()
+
+
+class Unavailable(Exception):
+    """The X server could not be started at all."""
+
+
+def wait_for(condition, timeout=5.0, interval=0.02, what="condition"):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError(f"timed out after {timeout} s waiting for {what}")
+        time.sleep(interval)
+
+
+class Processes:
+    """Children in their own process groups, ended together."""
+
+    def __init__(self):
+        self._children = []
+
+    def start(self, command, **options):
+        child = subprocess.Popen(command, preexec_fn=_die_with_parent, **options)
+        self._children.append(child)
+        return child
+
+    def stop_all(self):
+        for child in reversed(self._children):
+            if child.poll() is None:
+                try:
+                    os.killpg(child.pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
+                child.wait()
+        self._children.clear()
+
+
+class Desktop:
+    """Xvfb on a free display and a session bus with the accessibility bus on it."""
+
+    def __init__(self, width=1280, height=1024):
+        self.processes = Processes()
+        try:
+            xvfb = self.processes.start(
+                ["Xvfb", "-displayfd", "1", "-screen", "0", f"{width}x{height}x24",
+                 "-nolisten", "tcp", "-noreset"],
+                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        except FileNotFoundError as error:
+            raise Unavailable(f"Xvfb is not installed: {error}") from error
+        number = xvfb.stdout.readline().decode().strip()
+        if not number:
+            self.processes.stop_all()
+            raise Unavailable("Xvfb did not start")
+        self.display = ":" + number
+        bus = self.processes.start(
+            ["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.bus_address = bus.stdout.readline().decode().strip()
+        self.env = dict(os.environ, DISPLAY=self.display,
+                        DBUS_SESSION_BUS_ADDRESS=self.bus_address,
+                        QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        self.env.pop("XDG_SESSION_TYPE", None)
+        self.env.pop("WAYLAND_DISPLAY", None)
+        self.processes.start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                             env=self.env, stderr=subprocess.DEVNULL)
+        # pyatspi finds the accessibility bus through this process's environment.
+        os.environ.update(DISPLAY=self.display, DBUS_SESSION_BUS_ADDRESS=self.bus_address)
+        import pyatspi  # noqa: imported only once the buses exist
+        self.atspi = pyatspi
+
+    def close(self):
+        self.processes.stop_all()
+
+    def xdotool(self, *arguments):
+        subprocess.run(["xdotool", *map(str, arguments)], env=self.env, check=True)
+
+    def pixel(self, x, y):
+        """The colour on the screen at (x, y), read back from the X server."""
+        from Xlib import X, display
+        screen = display.Display(self.display)
+        try:
+            image = screen.screen().root.get_image(x, y, 1, 1, X.ZPixmap, 0xFFFFFFFF)
+            blue, green, red = image.data[0], image.data[1], image.data[2]
+            return red, green, blue
+        finally:
+            screen.close()
+
+    def close_window(self, title):
+        """Asks the window to close as a window manager's close command does."""
+        from Xlib import X, display, protocol
+        screen = display.Display(self.display)
+        try:
+            window = self._window_named(screen, screen.screen().root, title)
+            protocols = screen.intern_atom("WM_PROTOCOLS")
+            delete = screen.intern_atom("WM_DELETE_WINDOW")
+            message = protocol.event.ClientMessage(
+                window=window, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+            window.send_event(message)
+            screen.flush()
+        finally:
+            screen.close()
+
+    def _window_named(self, screen, parent, title):
+        for child in parent.query_tree().children:
+            if child.get_wm_name() == title:
+                return child
+            found = self._window_named(screen, child, title)
+            if found:
+                return found
+        return None
+
+
+class Program:
+    """The program under test on a desktop, seen through its accessibility tree."""
+
+    def __init__(self, desktop, binary):
+        self.desktop = desktop
+        self.process = desktop.processes.start([binary], env=desktop.env,
+                                               stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.application = wait_for(self._find_application, timeout=10, what="the program's "
+                                    "accessible application")
+        self.window = wait_for(lambda: self.find(role="frame", name="tIrMo's JumpyPad"),
+                               timeout=10, what="the main window")
+
+    def _find_application(self):
+        desktop = self.desktop.atspi.Registry.getDesktop(0)
+        for index in range(desktop.childCount):
+            application = desktop.getChildAtIndex(index)
+            if application is not None and application.get_process_id() == self.process.pid:
+                return application
+        return None
+
+    def find(self, role=None, name=None, within=None):
+        """The first accessible below within (the whole program) with that role and name."""
+        def matches(node):
+            return ((role is None or node.getRoleName() == role) and
+                    (name is None or node.name == name))
+        return self.desktop.atspi.findDescendant(within or self.application, matches, True)
+
+    def key(self, caption):
+        return self.find(role="push button", name=caption, within=self.window)
+
+    def extents(self, accessible):
+        box = accessible.queryComponent().getExtents(self.desktop.atspi.DESKTOP_COORDS)
+        return box.x, box.y, box.width, box.height
+
+    def centre(self, accessible):
+        x, y, width, height = self.extents(accessible)
+        return x + width // 2, y + height // 2
+
+    def display_text(self):
+        display = self.find(role="text", name="Display", within=self.window)
+        return display.queryText().getText(0, -1)
+
+    def point_at(self, accessible):
+        """Moves the pointer onto it in one motion, and back where it was before it moved."""
+        self.desktop.xdotool("mousemove", *self.centre(accessible))
+
+    def click(self, accessible):
+        """Moves the pointer onto it and clicks there; a key jumps before the click lands."""
+        self.point_at(accessible)
+        self.desktop.xdotool("click", "1")
+
+    def activate(self):
+        """Gives the main window the keyboard, as a window manager does when it is clicked."""
+        self.desktop.xdotool("search", "--sync", "--onlyvisible", "--pid", self.process.pid,
+                             "--name", "JumpyPad", "windowfocus", "--sync")
+        wait_for(lambda: self.window.getState().contains(self.desktop.atspi.STATE_ACTIVE),
+                 what="the main window to become active")
+
+    def wait_for_exit(self, timeout=5.0):
+        return self.process.wait(timeout=timeout)

@@ -1,0 +1,179 @@
+"""The built program on a real X server, driven with real input and read through its
+accessibility tree."""
+
+import os
+import subprocess
+import time
+import unittest
+
+from desktop_session import Desktop, Program, Unavailable, wait_for
+
+BINARY = os.environ.get("JUMPYPAD_BINARY", "build/jumpypad")
+TITLE = "tIrMo's JumpyPad"
+desktop = None
+
+
+def first_jumps(count):
+    """The (dx, dy) of the first jumps, from the generator's definition."""
+    state = 0
+
+    def draw(bound):
+        nonlocal state
+        state = (state * 134775813 + 1) % 2**32
+        return state * bound >> 32
+
+    jumps = []
+    for _ in range(count):
+        dy = draw(23) - 11
+        dx = draw(23) - 11
+        jumps.append((dx, dy))
+    return jumps
+
+
+def setUpModule():
+    global desktop
+    try:
+        desktop = Desktop()
+    except Unavailable as reason:
+        if os.environ.get("CI"):
+            raise
+        raise unittest.SkipTest(f"no X server for end-to-end tests: {reason}")
+
+
+def tearDownModule():
+    if desktop:
+        desktop.close()
+
+
+class ProgramTest(unittest.TestCase):
+    def setUp(self):
+        # Park the pointer away from where the window opens, so no key jumps by accident.
+        desktop.xdotool("mousemove", 5, 5)
+        self.program = Program(desktop, BINARY)
+        self.addCleanup(self._stop)
+
+    def _stop(self):
+        if self.program.process.poll() is None:
+            self.program.process.kill()
+            self.program.process.wait()
+
+    def test_window_and_title(self):
+        x, y, width, height = self.program.extents(self.program.window)
+        self.assertEqual((x, y), (350, 124))
+        self.assertGreater(width, 100)
+        self.assertGreater(height, 100)
+        names = [self.program.key(c).name for c in "1234567890.+-*/=C"]
+        self.assertEqual(names, list("1234567890.+-*/=C"))
+        self.assertEqual(self.program.display_text(), "")
+        colour_button = self.program.find(role="push button", name="Play with Form Colours")
+        self.assertIsNotNone(colour_button)
+        self.assertIsNotNone(self.program.find(role="menu item", name="Quit"))
+        self.assertIsNotNone(self.program.find(role="menu item", name="About"))
+
+    def test_pointer_motion_makes_the_key_jump(self):
+        key = self.program.key("5")
+        x, y, width, height = self.program.extents(key)
+        self.program.point_at(key)
+        # The first jump of the sequence: up 11, left 11; and only one for one motion.
+        wait_for(lambda: self.program.extents(key) != (x, y, width, height), what="a jump")
+        time.sleep(0.3)
+        self.assertEqual(self.program.extents(key), (x - 11, y - 11, width, height))
+        self.program.point_at(self.program.key("9"))
+        wait_for(lambda: self.program.extents(self.program.key("9"))[:2] !=
+                 self.program.extents(key)[:2], what="the second jump")
+        self.assertEqual(self.program.extents(key), (x - 11, y - 11, width, height))
+
+    def test_motions_with_a_button_held_are_never_merged(self):
+        key = self.program.key("=")
+        x, y, width, height = self.program.extents(key)
+        start_x, start_y = self.program.centre(key)
+        desktop.xdotool("mousemove", start_x, start_y)  # the first jump
+        desktop.xdotool("mousedown", "1")
+        motions = 300
+        # One xdotool call queues them all faster than the program takes them: Qt would merge
+        # them unless told not to. The grab sends every one to the held key.
+        path = []
+        for step in range(1, motions + 1):
+            path += ["mousemove", start_x + step % 40, start_y + step % 7 + 1]
+        desktop.xdotool(*path)
+        desktop.xdotool("mouseup", "1")
+        jumps = first_jumps(motions + 1)
+        expected = (x + sum(dx for dx, _ in jumps), y + sum(dy for _, dy in jumps), width, height)
+        wait_for(lambda: self.program.extents(key) == expected, timeout=10,
+                 what=f"the key at {expected} after {motions + 1} jumps, "
+                      f"seen at {self.program.extents(key)}")
+        time.sleep(0.3)
+        self.assertEqual(self.program.extents(key), expected)
+
+    def test_keyboard_and_mouse_presses(self):
+        self.program.activate()
+        focused = self.program.find(role="push button", name="Play with Form Colours")
+        self.assertTrue(focused.getState().contains(desktop.atspi.STATE_FOCUSED))
+        for _ in range(2):  # colour button -> "1" -> "2", pressing each with Enter
+            desktop.xdotool("key", "Right", "Return")
+        wait_for(lambda: self.program.display_text() == "12", what='"12" in the display')
+        self.program.click(self.program.key("+"))
+        wait_for(lambda: self.program.display_text() == "", what="the display emptied")
+        self.program.click(self.program.key("5"))
+        self.program.click(self.program.key("-"))
+        self.program.click(self.program.key("="))
+        wait_for(lambda: self.program.display_text() == "7", what="the total 12 - 5")
+
+    def test_error_box_and_recovery(self):
+        self.program.click(self.program.key("+"))
+        box = wait_for(lambda: self.program.find(role="dialog", name="jumpypad") or
+                       self.program.find(role="alert", name="jumpypad"), what="the error box")
+        message = wait_for(lambda: self.program.find(
+            role="label", name="'' is not a valid integer value.", within=box),
+            what="the conversion message")
+        self.assertIsNotNone(message)
+        desktop.xdotool("key", "Return")
+        wait_for(lambda: not self.program.find(role="dialog", name="jumpypad") and
+                 not self.program.find(role="alert", name="jumpypad"), what="the box to close")
+        self.program.click(self.program.key("8"))
+        wait_for(lambda: self.program.display_text() == "8", what="a key working again")
+
+    def test_colour_button_repaints_the_window(self):
+        x, y, width, height = self.program.extents(self.program.window)
+        client_corner = (x + 2, y + height - 3)
+        self.assertEqual(desktop.pixel(*client_corner), (128, 0, 0))
+        button = self.program.find(role="push button", name="Play with Form Colours")
+        before = self.program.extents(button)
+        self.program.click(button)
+        wait_for(lambda: desktop.pixel(*client_corner) == (0, 8, 219), what="the first colour")
+        self.assertEqual(self.program.extents(button), before)
+
+    def test_about_opens_and_closes(self):
+        self.program.click(self.program.find(role="menu item", name="About"))
+        box = wait_for(lambda: self.program.find(role="dialog", name="Information") or
+                       self.program.find(role="alert", name="Information"), what="the About box")
+        self.assertIsNotNone(self.program.find(
+            role="label", name="Quirkforge's Premier product - tIrMo's Calculator :)", within=box))
+        self.assertIsNotNone(self.program.find(role="push button", name="OK", within=box))
+        desktop.xdotool("key", "Escape")
+        wait_for(lambda: not self.program.find(role="dialog", name="Information") and
+                 not self.program.find(role="alert", name="Information"), what="the box to close")
+        self.assertIsNone(self.program.process.poll())
+
+    def test_quit_ends_with_exit_code_0(self):
+        self.program.click(self.program.find(role="menu item", name="Quit"))
+        self.assertEqual(self.program.wait_for_exit(), 0)
+
+    def test_window_manager_close_ends_with_exit_code_0(self):
+        desktop.close_window(TITLE)
+        self.assertEqual(self.program.wait_for_exit(), 0)
+
+
+class NoDisplayTest(unittest.TestCase):
+    def test_one_clear_line_and_a_failure_code(self):
+        environment = dict(os.environ, DISPLAY=":65000", QT_QPA_PLATFORM="xcb")
+        result = subprocess.run([BINARY], env=environment, capture_output=True, text=True,
+                                timeout=20)
+        self.assertGreater(result.returncode, 0)  # an exit code, not a signal
+        lines = result.stderr.splitlines()
+        self.assertEqual(len(lines), 1, result.stderr)
+        self.assertRegex(lines[0], r"^jumpypad: cannot start: no display could be opened \(.*:65000")
+
+
+if __name__ == "__main__":
+    unittest.main()
