@@ -9,6 +9,7 @@
 #include <QScreen>
 
 #include <cstdlib>
+#include <memory>
 #include <set>
 
 #include "ereaderror.h"
@@ -60,6 +61,16 @@ QFont WindowFont(const QString& family, int pixelHeight) {
 }  // namespace
 
 FormLoader::FormLoader(TForm1& form, ErrorReport& errors) : form_(form), errors_(errors) {}
+
+void FormLoader::Build(TForm1& form, ErrorReport& errors, const QString& resource) {
+    // QUiLoader loads every Designer plugin on the library path while it is constructed, and one
+    // of them pulls in Qt Quick. The layout needs none, so the path is empty for that moment.
+    const QStringList libraryPaths = QCoreApplication::libraryPaths();
+    QCoreApplication::setLibraryPaths({});
+    const std::unique_ptr<FormLoader> loader(new FormLoader(form, errors));
+    QCoreApplication::setLibraryPaths(libraryPaths);
+    loader->Load(resource);
+}
 
 void FormLoader::Load(const QString& resource) {
     Read(resource);

@@ -14,14 +14,16 @@ class FormLoader : public QUiLoader {
     Q_OBJECT
 
 public:
-    FormLoader(TForm1& form, ErrorReport& errors);
-
-    void Load(const QString& resource);
+    // Raises EReadError when the layout cannot be read or does not fit the window.
+    static void Build(TForm1& form, ErrorReport& errors, const QString& resource);
 
 protected:
     QWidget* createWidget(const QString& className, QWidget* parent, const QString& name) override;
 
 private:
+    FormLoader(TForm1& form, ErrorReport& errors);
+
+    void Load(const QString& resource);
     void Read(const QString& resource);
     void BindHandlers();
     void ApplyFormProperties();

@@ -11,6 +11,11 @@ void TBevel::setStyle(BevelStyle style) {
     update();
 }
 
+void TBevel::resizeEvent(QResizeEvent*) {
+    // Only the frame is the bevel's own: the keys inside move and repaint without touching it.
+    setMask(QRegion(rect()).subtracted(rect().adjusted(1, 1, -1, -1)));
+}
+
 void TBevel::paintEvent(QPaintEvent*) {
     const QColor shadow = palette().color(QPalette::Dark);
     const QColor highlight = palette().color(QPalette::Light);

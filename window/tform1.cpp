@@ -45,8 +45,7 @@ Control* Require(const QObject& form, const QString& name) {
 
 TForm1::TForm1(ErrorReport& errors, const QString& layout) {
     Form1 = this;
-    FormLoader loader(*this, errors);
-    loader.Load(layout);
+    FormLoader::Build(*this, errors, layout);
     FindControls();
     navigation_ = std::make_unique<KeyboardNavigation>(*centralWidget());
     hints_ = std::make_unique<HintController>(*centralWidget());

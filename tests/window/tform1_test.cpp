@@ -59,6 +59,7 @@ private slots:
     void resizingMovesNothing();
     void colours();
     void colourButtonGlyph();
+    void keyFaceFollowsItsLook();
 
 private:
     int TextHeight() const { return QFontMetrics(form_->font()).height(); }
@@ -321,6 +322,26 @@ void TForm1Test::colourButtonGlyph() {
     button->setEnabled(true);
     QVERIFY(disabled != glyph);
     QCOMPARE(qAlpha(disabled.pixel(0, 15)), 0);
+}
+
+void TForm1Test::keyFaceFollowsItsLook() {
+    TButton* key = form_->Button7;
+    const QImage normal = key->grab().toImage();
+    key->setDown(true);
+    const QImage down = key->grab().toImage();
+    key->setDown(false);
+    QVERIFY(down != normal);
+    QCOMPARE(key->grab().toImage(), normal);
+
+    key->setText("X");
+    QVERIFY(key->grab().toImage() != normal);
+    key->setText("7");
+    QCOMPARE(key->grab().toImage(), normal);
+
+    QPalette colours = key->palette();
+    colours.setColor(QPalette::Button, Qt::green);
+    key->setPalette(colours);
+    QVERIFY(key->grab().toImage() != normal);
 }
 
 JUMPYPAD_WINDOW_TEST_MAIN(TForm1Test)
