@@ -51,12 +51,15 @@ void MoveAndRepaint(benchmark::State& state, QWidget& key, PaintCounter& counter
     const QPoint start = key.pos();
     const QPoint inside(key.width() / 2, key.height() / 2);
     for (auto _ : state) {
+        const QPoint before = key.pos();
         key.move(start);
         const int paints = counter.paints;
         QMouseEvent move(QEvent::MouseMove, inside, key.mapToGlobal(inside), Qt::NoButton,
                          Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(&key, &move);
-        while (counter.paints == paints) {
+        // Only a key that stayed put all along (two jumps of (0, 0)) has nothing to repaint.
+        const bool moved = before != start || key.pos() != start;
+        while (moved && counter.paints == paints) {
             QCoreApplication::processEvents();
         }
     }
