@@ -1,17 +1,24 @@
 #!/usr/bin/env bash
-# Builds JumpyPad and runs every test (installing what they need): the normal build, then the
-# calculator core alone, without Qt, under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Builds JumpyPad and runs every test (installing what they need): the whole suite in a normal
+# build and again under AddressSanitizer and UndefinedBehaviorSanitizer, then the core's fuzzer
+# for a bounded time (FUZZ_SECONDS, 60 by default).
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/packages.sh
 scripts/ensure-packages.sh "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 jobs=$(nproc)
+configure() { cmake -S . -B "$@" >/dev/null; }
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build --parallel "$jobs"
 ctest --test-dir build --output-on-failure --parallel "$jobs"
 
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DJUMPYPAD_WINDOW=OFF -DJUMPYPAD_SANITIZE=ON >/dev/null
+configure build-sanitize -DCMAKE_BUILD_TYPE=Debug -DJUMPYPAD_SANITIZE=ON
 cmake --build build-sanitize --parallel "$jobs"
-UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ASAN_OPTIONS=detect_leaks=1 \
-    ctest --test-dir build-sanitize --output-on-failure --parallel "$jobs"
+UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    ctest --test-dir build-sanitize --output-on-failure --parallel "$jobs" --label-exclude memcheck
+
+CXX=clang++ configure build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DJUMPYPAD_WINDOW=OFF \
+    -DJUMPYPAD_FUZZ=ON -DJUMPYPAD_FUZZ_SECONDS="${FUZZ_SECONDS:-60}"
+cmake --build build-fuzz --parallel "$jobs"
+ctest --test-dir build-fuzz --output-on-failure --label-regex fuzz

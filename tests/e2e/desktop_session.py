@@ -1,4 +1,5 @@
-"""A private desktop for end-to-end tests: an Xvfb server, a D-Bus session with the AT-SPI
+"""A private desktop for end-to-end tests (one per test process, as pyatspi binds itself to the
+first session bus it sees): an Xvfb server, a D-Bus session with the AT-SPI
 registry, the program under test, real X input through xdotool, and the accessibility tree as a
 screen reader reads it. Every process started here dies with the test process."""
 
@@ -7,6 +8,7 @@ import os
 import signal
 import subprocess
 import time
+import unittest
 
 _PR_SET_PDEATHSIG = 1
 _libc = ctypes.CDLL(None, use_errno=True)
@@ -19,6 +21,17 @@ def _die_with_parent():
 
 class Unavailable(Exception):
     """The X server could not be started at all."""
+
+
+def desktop_or_skip():
+    """A new desktop; where no X server can start at all the tests are skipped, but never on CI,
+    whose test command installs one."""
+    try:
+        return Desktop()
+    except Unavailable as reason:
+        if os.environ.get("CI"):
+            raise
+        raise unittest.SkipTest(f"no X server for end-to-end tests: {reason}") from reason
 
 
 def wait_for(condition, timeout=5.0, interval=0.02, what="condition"):
@@ -51,6 +64,8 @@ class Processes:
                 except ProcessLookupError:
                     pass
                 child.wait()
+            if child.stdout:
+                child.stdout.close()
         self._children.clear()
 
 
@@ -104,6 +119,10 @@ class Desktop:
         finally:
             screen.close()
 
+    def input(self):
+        """Real X input sent straight through XTest, as fast as the server takes it."""
+        return FakeInput(self.display)
+
     def close_window(self, title):
         """Asks the window to close as a window manager's close command does."""
         from Xlib import X, display, protocol
@@ -129,13 +148,45 @@ class Desktop:
         return None
 
 
+class FakeInput:
+    def __init__(self, display_name):
+        from Xlib import X, display
+        from Xlib.ext import xtest
+        self._X, self._xtest = X, xtest
+        self._display = display.Display(display_name)
+        self._pending = 0
+
+    def _send(self, *event, **where):
+        self._xtest.fake_input(self._display, *event, **where)
+        self._pending += 1
+        if self._pending >= 256:
+            self.flush()
+
+    def move(self, x, y):
+        self._send(self._X.MotionNotify, x=x, y=y)
+
+    def press(self):
+        self._send(self._X.ButtonPress, 1)
+
+    def release(self):
+        self._send(self._X.ButtonRelease, 1)
+
+    def flush(self):
+        self._display.sync()
+        self._pending = 0
+
+    def close(self):
+        self.flush()
+        self._display.close()
+
+
 class Program:
     """The program under test on a desktop, seen through its accessibility tree."""
 
     def __init__(self, desktop, binary):
         self.desktop = desktop
         self.process = desktop.processes.start([binary], env=desktop.env,
-                                               stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.application = wait_for(self._find_application, timeout=10, what="the program's "
                                     "accessible application")
         self.window = wait_for(lambda: self.find(role="frame", name="tIrMo's JumpyPad"),
@@ -186,6 +237,22 @@ class Program:
                              "--name", "JumpyPad", "windowfocus", "--sync")
         wait_for(lambda: self.window.getState().contains(self.desktop.atspi.STATE_ACTIVE),
                  what="the main window to become active")
+
+    def resident_kilobytes(self):
+        with open(f"/proc/{self.process.pid}/status") as status:
+            for line in status:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1])
+        raise AssertionError("no VmRSS")
+
+    def dialogs(self):
+        """The message boxes that are up."""
+        found = []
+        for index in range(self.application.childCount):
+            window = self.application.getChildAtIndex(index)
+            if window is not None and window.getRoleName() in ("dialog", "alert"):
+                found.append(window)
+        return found
 
     def wait_for_exit(self, timeout=5.0):
         return self.process.wait(timeout=timeout)

@@ -7,7 +7,7 @@ import tempfile
 import unittest
 from pathlib import Path
 
-from desktop_session import Desktop, Program, Unavailable
+from desktop_session import Program, desktop_or_skip
 
 CPACK_CONFIG = os.environ.get("JUMPYPAD_CPACK_CONFIG", "build/CPackConfig.cmake")
 APP_ID = "org.quirkforge.JumpyPad"
@@ -57,12 +57,7 @@ class PackageTest(unittest.TestCase):
                        check=True, capture_output=True)
 
     def test_installed_program_starts_and_closes(self):
-        try:
-            desktop = Desktop()
-        except Unavailable as reason:
-            if os.environ.get("CI"):
-                raise
-            self.skipTest(f"no X server for end-to-end tests: {reason}")
+        desktop = desktop_or_skip()
         self.addCleanup(desktop.close)
         program = Program(desktop, str(self.root / "usr/bin/jumpypad"))
         self.assertEqual(program.window.name, "tIrMo's JumpyPad")

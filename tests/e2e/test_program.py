@@ -6,38 +6,17 @@ import subprocess
 import time
 import unittest
 
-from desktop_session import Desktop, Program, Unavailable, wait_for
+from desktop_session import Program, desktop_or_skip, wait_for
+from sequence import Sequence
 
 BINARY = os.environ.get("JUMPYPAD_BINARY", "build/jumpypad")
 TITLE = "tIrMo's JumpyPad"
 desktop = None
 
 
-def first_jumps(count):
-    """The (dx, dy) of the first jumps, from the generator's definition."""
-    state = 0
-
-    def draw(bound):
-        nonlocal state
-        state = (state * 134775813 + 1) % 2**32
-        return state * bound >> 32
-
-    jumps = []
-    for _ in range(count):
-        dy = draw(23) - 11
-        dx = draw(23) - 11
-        jumps.append((dx, dy))
-    return jumps
-
-
 def setUpModule():
     global desktop
-    try:
-        desktop = Desktop()
-    except Unavailable as reason:
-        if os.environ.get("CI"):
-            raise
-        raise unittest.SkipTest(f"no X server for end-to-end tests: {reason}")
+    desktop = desktop_or_skip()
 
 
 def tearDownModule():
@@ -97,7 +76,8 @@ class ProgramTest(unittest.TestCase):
             path += ["mousemove", start_x + step % 40, start_y + step % 7 + 1]
         desktop.xdotool(*path)
         desktop.xdotool("mouseup", "1")
-        jumps = first_jumps(motions + 1)
+        sequence = Sequence()
+        jumps = [sequence.jump() for _ in range(motions + 1)]
         expected = (x + sum(dx for dx, _ in jumps), y + sum(dy for _, dy in jumps), width, height)
         wait_for(lambda: self.program.extents(key) == expected, timeout=10,
                  what=f"the key at {expected} after {motions + 1} jumps, "

@@ -1,0 +1,171 @@
+"""The real program under storms of real X input: it keeps up, merges and loses nothing, keeps
+its memory, and takes no input while a message box is up."""
+
+import os
+import time
+import unittest
+
+from desktop_session import Program, desktop_or_skip, wait_for
+from sequence import Sequence
+
+BINARY = os.environ.get("JUMPYPAD_BINARY", "build/jumpypad")
+desktop = None
+
+
+def setUpModule():
+    global desktop
+    desktop = desktop_or_skip()
+
+
+def tearDownModule():
+    if desktop:
+        desktop.close()
+
+
+class StormTest(unittest.TestCase):
+    def setUp(self):
+        desktop.xdotool("mousemove", 5, 5)
+        self.program = Program(desktop, BINARY)
+        self.addCleanup(self._stop)
+        self.input = desktop.input()
+        self.addCleanup(self.input.close)
+        self.program.activate()
+
+    def _stop(self):
+        if self.program.process.poll() is None:
+            self.program.process.kill()
+            self.program.process.wait()
+
+    def window_box(self):
+        return self.program.extents(self.program.window)
+
+    def quiet_spot(self):
+        """An empty place on the menu bar, right of its two commands: moves there reach the
+        program but no key."""
+        about = self.program.extents(self.program.find(role="menu item", name="About"))
+        x, y, width, _ = self.window_box()
+        return about[0] + about[2] + 10, y + about[3] // 2, x + width - 5
+
+    def uncovered(self, key, keys):
+        """Whether the key's centre is its own: inside the window and under no other control."""
+        cx, cy = self.program.centre(key)
+        x, y, width, height = self.window_box()
+        if not (x < cx < x + width and y + 30 < cy < y + height):
+            return False
+        for other in keys + [self.program.find(role="push button", name="Play with Form Colours")]:
+            if other is not key:
+                ox, oy, ow, oh = self.program.extents(other)
+                if ox <= cx < ox + ow and oy <= cy < oy + oh:
+                    return False
+        return True
+
+    def test_motion_storm(self):
+        captions = list("1234567890=C")  # keys whose click draws nothing and opens no box
+        keys = [self.program.key(c) for c in captions]
+        start = {c: self.program.extents(k)[:2] for c, k in zip(captions, keys)}
+        sequence = Sequence()
+        moved = {c: [0, 0] for c in captions}
+        memory_before = self.program.resident_kilobytes()
+        motions = 0
+        bursts = 0
+        while motions < 100_000:
+            bursts += 1
+            # A burst over the menu bar's empty end: no key jumps.
+            left, y, right = self.quiet_spot()
+            for step in range(6_000):
+                self.input.move(left + step % (right - left), y + step % 2)
+            motions += 6_000
+            # A burst with the button held on a key: the grab sends every motion to it.
+            caption, key = next((c, k) for c, k in zip(captions, keys)
+                                if moved[c] == [0, 0] and self.uncovered(k, keys))
+            cx, cy = self.program.centre(key)
+            self.input.move(cx, cy)
+            self.input.press()
+            for step in range(1, 6_001):
+                self.input.move(cx + step % 37 - 18, cy + step % 3 - 1)
+            self.input.release()
+            self.input.flush()
+            for _ in range(6_001):
+                dx, dy = sequence.jump()
+                moved[caption][0] += dx
+                moved[caption][1] += dy
+            motions += 6_001
+            expected = (start[caption][0] + moved[caption][0],
+                        start[caption][1] + moved[caption][1])
+            wait_for(lambda: self.program.extents(key)[:2] == expected, timeout=30,
+                     what=f"key {caption} at {expected} after burst {bursts}, "
+                          f"seen at {self.program.extents(key)[:2]}")
+
+        time.sleep(0.5)
+        for caption, key in zip(captions, keys):
+            expected = (start[caption][0] + moved[caption][0], start[caption][1] + moved[caption][1])
+            self.assertEqual(self.program.extents(key)[:2], expected, f"key {caption}")
+        growth = self.program.resident_kilobytes() - memory_before
+        self.assertLess(growth, 2048, f"resident memory grew by {growth} kB")
+
+        # Still answering: the colour button gives the next colour of the sequence.
+        x, y, width, height = self.window_box()
+        button = self.program.find(role="push button", name="Play with Form Colours")
+        self.program.click(button)
+        colour = sequence.colour()
+        wait_for(lambda: desktop.pixel(x + 2, y + height - 3) == colour, timeout=10,
+                 what=f"the colour {colour}")
+        self.assertIsNone(self.program.process.poll())
+
+
+class ModalStormTest(unittest.TestCase):
+    def setUp(self):
+        desktop.xdotool("mousemove", 5, 5)
+        self.program = Program(desktop, BINARY)
+        self.addCleanup(lambda: self.program.process.kill())
+        self.input = desktop.input()
+        self.addCleanup(self.input.close)
+        self.program.activate()
+
+    def storm_while_modal(self):
+        """Motions over every key and clicks on them and on the menu, while a box is up."""
+        keys = [self.program.key(c) for c in "1234567890.+-*/=C"]
+        before = [self.program.extents(k) for k in keys]
+        centres = [self.program.centre(k) for k in keys]
+        about = self.program.centre(self.program.find(role="menu item", name="About"))
+        for round_ in range(40):
+            for x, y in centres:
+                for step in range(10):
+                    self.input.move(x + step % 5, y + round_ % 3)
+                self.input.press()
+                self.input.release()
+            self.input.move(*about)
+            self.input.press()
+            self.input.release()
+        self.input.flush()
+        time.sleep(1.0)
+        self.assertEqual([self.program.extents(k) for k in keys], before, "a key moved")
+        self.assertEqual(len(self.program.dialogs()), 1, "a second box opened")
+
+    def assert_next_colour(self, sequence):
+        x, y, width, height = self.program.extents(self.program.window)
+        colour = sequence.colour()
+        self.program.click(self.program.find(role="push button", name="Play with Form Colours"))
+        wait_for(lambda: desktop.pixel(x + 2, y + height - 3) == colour, what=f"colour {colour}")
+
+    def test_error_box(self):
+        self.program.click(self.program.key("+"))  # one jump, then the conversion error
+        wait_for(lambda: len(self.program.dialogs()) == 1, what="the error box")
+        self.storm_while_modal()
+        desktop.xdotool("key", "Return")
+        wait_for(lambda: not self.program.dialogs(), what="the box to close")
+        sequence = Sequence()
+        sequence.jump()
+        self.assert_next_colour(sequence)
+
+    def test_about_box(self):
+        self.program.click(self.program.find(role="menu item", name="About"))
+        wait_for(lambda: len(self.program.dialogs()) == 1, what="the About box")
+        self.storm_while_modal()
+        desktop.xdotool("key", "Escape")
+        wait_for(lambda: not self.program.dialogs(), what="the box to close")
+        self.assert_next_colour(Sequence())
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,81 @@
+// Feeds arbitrary key sequences to the calculator core and checks what must always hold.
+// Each input byte is a key: its value modulo 18 picks one of the 17 keys by caption order
+// "1234567890.+-*/=C", or 17, which presses the next key 60 times (to reach full displays).
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "entry.h"
+#include "entry_display.h"
+#include "exceptions.h"
+#include "integer_text.h"
+
+namespace {
+
+class StringDisplay : public EntryDisplay {
+public:
+    std::string Text() const override { return text; }
+    void SetText(std::string_view newText) override { text = newText; }
+    std::string text;
+};
+
+void Require(bool condition) {
+    if (!condition) {
+        std::abort();
+    }
+}
+
+void Press(StringDisplay& display, int key) {
+    static const char kCaptions[] = "1234567890.+-*/=C";
+    const char caption = kCaptions[key];
+    const std::string displayBefore = display.text;
+    const std::int16_t totalBefore = RunningTotal;
+    try {
+        switch (caption) {
+            case '+':
+                return ApplyOperator(display, Operator::Add);
+            case '-':
+                return ApplyOperator(display, Operator::Subtract);
+            case '*':
+                return ApplyOperator(display, Operator::Multiply);
+            case '/':
+                return ApplyOperator(display, Operator::Divide);
+            case '=':
+                return ShowTotal(display);
+            case 'C':
+                return ClearEntry(display);
+            default:
+                return AppendToEntry(display, caption);
+        }
+    } catch (const Exception& error) {
+        // A failed operation changed nothing, and says why in at most 255 characters.
+        Require(display.text == displayBefore);
+        Require(RunningTotal == totalBefore);
+        Require(error.Message().size() <= Exception::kMaxMessageLength);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    RunningTotal = 0;
+    StringDisplay display;
+    for (std::size_t i = 0; i < size; ++i) {
+        const int key = data[i] % 18;
+        const int repeat = key == 17 && i + 1 < size ? 60 : 1;
+        const int pressed = key == 17 ? (i + 1 < size ? data[++i] % 17 : 16) : key;
+        for (int n = 0; n < repeat; ++n) {
+            Press(display, pressed);
+            Require(display.text.size() <= EntryDisplay::kCapacity);
+            Require(RunningTotal >= -32768 && RunningTotal <= 32767);
+        }
+    }
+    Require(ParseInteger(FormatInteger(RunningTotal)) == RunningTotal);
+    if (size >= 4) {
+        const auto value = static_cast<std::int32_t>(data[0] | data[1] << 8 | data[2] << 16 |
+                                                     static_cast<std::uint32_t>(data[3]) << 24);
+        Require(ParseInteger(FormatInteger(value)) == value);
+    }
+    return 0;
+}
