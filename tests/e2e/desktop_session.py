@@ -183,14 +183,14 @@ class FakeInput:
 class Program:
     """The program under test on a desktop, seen through its accessibility tree."""
 
-    def __init__(self, desktop, binary):
+    def __init__(self, desktop, binary, wrapper=(), start_timeout=10):
         self.desktop = desktop
-        self.process = desktop.processes.start([binary], env=desktop.env,
+        self.process = desktop.processes.start([*wrapper, binary], env=desktop.env,
                                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.application = wait_for(self._find_application, timeout=10, what="the program's "
-                                    "accessible application")
+        self.application = wait_for(self._find_application, timeout=start_timeout,
+                                    what="the program's accessible application")
         self.window = wait_for(lambda: self.find(role="frame", name="tIrMo's JumpyPad"),
-                               timeout=10, what="the main window")
+                               timeout=start_timeout, what="the main window")
 
     def _find_application(self):
         desktop = self.desktop.atspi.Registry.getDesktop(0)
