@@ -4,18 +4,11 @@
 #include <string>
 
 #include "entry.h"
-#include "entry_display.h"
 #include "integer_text.h"
 #include "random_source.h"
+#include "string_display.h"
 
 namespace {
-
-class StringDisplay : public EntryDisplay {
-public:
-    std::string Text() const override { return text; }
-    void SetText(std::string_view newText) override { text = newText; }
-    std::string text;
-};
 
 // A full display that is still an integer: leading zeros never overflow.
 const std::string kFullDisplay = std::string(254, '0') + "7";

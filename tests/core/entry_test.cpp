@@ -7,6 +7,7 @@
 
 #include "entry.h"
 #include "exceptions.h"
+#include "key_press.h"
 #include "program_module.h"
 #include "string_display.h"
 
@@ -19,24 +20,7 @@ class Keypad {
 public:
     Keypad() { RunningTotal = 0; }
 
-    void Press(char key) {
-        switch (key) {
-            case '+':
-                return ApplyOperator(display, Operator::Add);
-            case '-':
-                return ApplyOperator(display, Operator::Subtract);
-            case '*':
-                return ApplyOperator(display, Operator::Multiply);
-            case '/':
-                return ApplyOperator(display, Operator::Divide);
-            case '=':
-                return ShowTotal(display);
-            case 'C':
-                return ClearEntry(display);
-            default:
-                return AppendToEntry(display, key);
-        }
-    }
+    void Press(char key) { PressKey(display, key); }
 
     // Returns "Class: message" for every key that raised, after checking that it changed nothing.
     std::vector<std::string> PressAll(const std::string& keys) {

@@ -3,6 +3,7 @@ first session bus it sees): an Xvfb server, a D-Bus session with the AT-SPI
 registry, the program under test, real X input through xdotool, and the accessibility tree as a
 screen reader reads it. Every process started here dies with the test process."""
 
+import atexit
 import ctypes
 import os
 import signal
@@ -11,6 +12,7 @@ import time
 import unittest
 
 _PR_SET_PDEATHSIG = 1
+_PR_SET_CHILD_SUBREAPER = 36
 _libc = ctypes.CDLL(None, use_errno=True)
 
 
@@ -46,10 +48,13 @@ def wait_for(condition, timeout=5.0, interval=0.02, what="condition"):
 
 
 class Processes:
-    """Children in their own process groups, ended together."""
+    """Children in their own process groups, ended together. Some of them start daemons of their
+    own in new sessions (the accessibility bus does); this process adopts such orphans, so that
+    they are found and ended too."""
 
     def __init__(self):
         self._children = []
+        _libc.prctl(_PR_SET_CHILD_SUBREAPER, 1)
 
     def start(self, command, **options):
         child = subprocess.Popen(command, preexec_fn=_die_with_parent, **options)
@@ -67,6 +72,41 @@ class Processes:
             if child.stdout:
                 child.stdout.close()
         self._children.clear()
+        self._end_adopted()
+
+    @staticmethod
+    def _end_adopted():
+        me = os.getpid()
+        while True:
+            adopted = []
+            for entry in os.listdir("/proc"):
+                try:
+                    with open(f"/proc/{entry}/stat") as stat:
+                        parent = int(stat.read().rsplit(")", 1)[1].split()[1])
+                except (OSError, ValueError, IndexError):
+                    continue
+                if parent == me:
+                    adopted.append(int(entry))
+            if not adopted:
+                return
+            for pid in adopted:
+                try:
+                    os.kill(pid, signal.SIGKILL)
+                    os.waitpid(pid, 0)
+                except (ProcessLookupError, ChildProcessError):
+                    pass
+
+
+_shared_desktop = None
+
+
+def shared_desktop():
+    """The one desktop of this test process, started on first use."""
+    global _shared_desktop
+    if _shared_desktop is None:
+        _shared_desktop = desktop_or_skip()
+        atexit.register(_shared_desktop.close)
+    return _shared_desktop
 
 
 class Desktop:
@@ -238,6 +278,11 @@ class Program:
         wait_for(lambda: self.window.getState().contains(self.desktop.atspi.STATE_ACTIVE),
                  what="the main window to become active")
 
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
     def resident_kilobytes(self):
         with open(f"/proc/{self.process.pid}/status") as status:
             for line in status:
@@ -256,3 +301,19 @@ class Program:
 
     def wait_for_exit(self, timeout=5.0):
         return self.process.wait(timeout=timeout)
+
+
+class FreshProgramTest(unittest.TestCase):
+    """Each test gets the program just started, with the pointer parked away from the window so
+    that no key jumps by accident."""
+
+    binary = os.environ.get("JUMPYPAD_BINARY", "build/jumpypad")
+
+    @classmethod
+    def setUpClass(cls):
+        cls.desktop = shared_desktop()
+
+    def setUp(self):
+        self.desktop.xdotool("mousemove", 5, 5)
+        self.program = Program(self.desktop, self.binary)
+        self.addCleanup(self.program.stop)

@@ -6,36 +6,14 @@ import subprocess
 import time
 import unittest
 
-from desktop_session import Program, desktop_or_skip, wait_for
+from desktop_session import FreshProgramTest, wait_for
 from sequence import Sequence
 
-BINARY = os.environ.get("JUMPYPAD_BINARY", "build/jumpypad")
+BINARY = FreshProgramTest.binary
 TITLE = "tIrMo's JumpyPad"
-desktop = None
 
 
-def setUpModule():
-    global desktop
-    desktop = desktop_or_skip()
-
-
-def tearDownModule():
-    if desktop:
-        desktop.close()
-
-
-class ProgramTest(unittest.TestCase):
-    def setUp(self):
-        # Park the pointer away from where the window opens, so no key jumps by accident.
-        desktop.xdotool("mousemove", 5, 5)
-        self.program = Program(desktop, BINARY)
-        self.addCleanup(self._stop)
-
-    def _stop(self):
-        if self.program.process.poll() is None:
-            self.program.process.kill()
-            self.program.process.wait()
-
+class ProgramTest(FreshProgramTest):
     def test_window_and_title(self):
         x, y, width, height = self.program.extents(self.program.window)
         self.assertEqual((x, y), (350, 124))
@@ -66,16 +44,16 @@ class ProgramTest(unittest.TestCase):
         key = self.program.key("=")
         x, y, width, height = self.program.extents(key)
         start_x, start_y = self.program.centre(key)
-        desktop.xdotool("mousemove", start_x, start_y)  # the first jump
-        desktop.xdotool("mousedown", "1")
+        self.desktop.xdotool("mousemove", start_x, start_y)  # the first jump
+        self.desktop.xdotool("mousedown", "1")
         motions = 300
         # One xdotool call queues them all faster than the program takes them: Qt would merge
         # them unless told not to. The grab sends every one to the held key.
         path = []
         for step in range(1, motions + 1):
             path += ["mousemove", start_x + step % 40, start_y + step % 7 + 1]
-        desktop.xdotool(*path)
-        desktop.xdotool("mouseup", "1")
+        self.desktop.xdotool(*path)
+        self.desktop.xdotool("mouseup", "1")
         sequence = Sequence()
         jumps = [sequence.jump() for _ in range(motions + 1)]
         expected = (x + sum(dx for dx, _ in jumps), y + sum(dy for _, dy in jumps), width, height)
@@ -88,9 +66,9 @@ class ProgramTest(unittest.TestCase):
     def test_keyboard_and_mouse_presses(self):
         self.program.activate()
         focused = self.program.find(role="push button", name="Play with Form Colours")
-        self.assertTrue(focused.getState().contains(desktop.atspi.STATE_FOCUSED))
+        self.assertTrue(focused.getState().contains(self.desktop.atspi.STATE_FOCUSED))
         for _ in range(2):  # colour button -> "1" -> "2", pressing each with Enter
-            desktop.xdotool("key", "Right", "Return")
+            self.desktop.xdotool("key", "Right", "Return")
         wait_for(lambda: self.program.display_text() == "12", what='"12" in the display')
         self.program.click(self.program.key("+"))
         wait_for(lambda: self.program.display_text() == "", what="the display emptied")
@@ -107,7 +85,7 @@ class ProgramTest(unittest.TestCase):
             role="label", name="'' is not a valid integer value.", within=box),
             what="the conversion message")
         self.assertIsNotNone(message)
-        desktop.xdotool("key", "Return")
+        self.desktop.xdotool("key", "Return")
         wait_for(lambda: not self.program.find(role="dialog", name="jumpypad") and
                  not self.program.find(role="alert", name="jumpypad"), what="the box to close")
         self.program.click(self.program.key("8"))
@@ -116,11 +94,11 @@ class ProgramTest(unittest.TestCase):
     def test_colour_button_repaints_the_window(self):
         x, y, width, height = self.program.extents(self.program.window)
         client_corner = (x + 2, y + height - 3)
-        self.assertEqual(desktop.pixel(*client_corner), (128, 0, 0))
+        self.assertEqual(self.desktop.pixel(*client_corner), (128, 0, 0))
         button = self.program.find(role="push button", name="Play with Form Colours")
         before = self.program.extents(button)
         self.program.click(button)
-        wait_for(lambda: desktop.pixel(*client_corner) == (0, 8, 219), what="the first colour")
+        wait_for(lambda: self.desktop.pixel(*client_corner) == (0, 8, 219), what="the first colour")
         self.assertEqual(self.program.extents(button), before)
 
     def test_about_opens_and_closes(self):
@@ -130,7 +108,7 @@ class ProgramTest(unittest.TestCase):
         self.assertIsNotNone(self.program.find(
             role="label", name="Quirkforge's Premier product - tIrMo's Calculator :)", within=box))
         self.assertIsNotNone(self.program.find(role="push button", name="OK", within=box))
-        desktop.xdotool("key", "Escape")
+        self.desktop.xdotool("key", "Escape")
         wait_for(lambda: not self.program.find(role="dialog", name="Information") and
                  not self.program.find(role="alert", name="Information"), what="the box to close")
         self.assertIsNone(self.program.process.poll())
@@ -140,7 +118,7 @@ class ProgramTest(unittest.TestCase):
         self.assertEqual(self.program.wait_for_exit(), 0)
 
     def test_window_manager_close_ends_with_exit_code_0(self):
-        desktop.close_window(TITLE)
+        self.desktop.close_window(TITLE)
         self.assertEqual(self.program.wait_for_exit(), 0)
 
 

@@ -5,36 +5,18 @@ import os
 import time
 import unittest
 
-from desktop_session import Program, desktop_or_skip, wait_for
+from desktop_session import FreshProgramTest, wait_for
 from sequence import Sequence
 
-BINARY = os.environ.get("JUMPYPAD_BINARY", "build/jumpypad")
-desktop = None
 
+class InputTest(FreshProgramTest):
+    """A program with the keyboard, and an XTest line to it."""
 
-def setUpModule():
-    global desktop
-    desktop = desktop_or_skip()
-
-
-def tearDownModule():
-    if desktop:
-        desktop.close()
-
-
-class StormTest(unittest.TestCase):
     def setUp(self):
-        desktop.xdotool("mousemove", 5, 5)
-        self.program = Program(desktop, BINARY)
-        self.addCleanup(self._stop)
-        self.input = desktop.input()
+        super().setUp()
+        self.input = self.desktop.input()
         self.addCleanup(self.input.close)
         self.program.activate()
-
-    def _stop(self):
-        if self.program.process.poll() is None:
-            self.program.process.kill()
-            self.program.process.wait()
 
     def window_box(self):
         return self.program.extents(self.program.window)
@@ -59,6 +41,8 @@ class StormTest(unittest.TestCase):
                     return False
         return True
 
+
+class StormTest(InputTest):
     def test_motion_storm(self):
         captions = list("1234567890=C")  # keys whose click draws nothing and opens no box
         keys = [self.program.key(c) for c in captions]
@@ -101,27 +85,20 @@ class StormTest(unittest.TestCase):
             expected = (start[caption][0] + moved[caption][0], start[caption][1] + moved[caption][1])
             self.assertEqual(self.program.extents(key)[:2], expected, f"key {caption}")
         growth = self.program.resident_kilobytes() - memory_before
-        self.assertLess(growth, 2048, f"resident memory grew by {growth} kB")
+        if os.environ.get("JUMPYPAD_SANITIZED") != "1":
+            self.assertLess(growth, 2048, f"resident memory grew by {growth} kB")
 
         # Still answering: the colour button gives the next colour of the sequence.
         x, y, width, height = self.window_box()
         button = self.program.find(role="push button", name="Play with Form Colours")
         self.program.click(button)
         colour = sequence.colour()
-        wait_for(lambda: desktop.pixel(x + 2, y + height - 3) == colour, timeout=10,
+        wait_for(lambda: self.desktop.pixel(x + 2, y + height - 3) == colour, timeout=10,
                  what=f"the colour {colour}")
         self.assertIsNone(self.program.process.poll())
 
 
-class ModalStormTest(unittest.TestCase):
-    def setUp(self):
-        desktop.xdotool("mousemove", 5, 5)
-        self.program = Program(desktop, BINARY)
-        self.addCleanup(lambda: self.program.process.kill())
-        self.input = desktop.input()
-        self.addCleanup(self.input.close)
-        self.program.activate()
-
+class ModalStormTest(InputTest):
     def storm_while_modal(self):
         """Motions over every key and clicks on them and on the menu, while a box is up."""
         keys = [self.program.key(c) for c in "1234567890.+-*/=C"]
@@ -146,13 +123,13 @@ class ModalStormTest(unittest.TestCase):
         x, y, width, height = self.program.extents(self.program.window)
         colour = sequence.colour()
         self.program.click(self.program.find(role="push button", name="Play with Form Colours"))
-        wait_for(lambda: desktop.pixel(x + 2, y + height - 3) == colour, what=f"colour {colour}")
+        wait_for(lambda: self.desktop.pixel(x + 2, y + height - 3) == colour, what=f"colour {colour}")
 
     def test_error_box(self):
         self.program.click(self.program.key("+"))  # one jump, then the conversion error
         wait_for(lambda: len(self.program.dialogs()) == 1, what="the error box")
         self.storm_while_modal()
-        desktop.xdotool("key", "Return")
+        self.desktop.xdotool("key", "Return")
         wait_for(lambda: not self.program.dialogs(), what="the box to close")
         sequence = Sequence()
         sequence.jump()
@@ -162,7 +139,7 @@ class ModalStormTest(unittest.TestCase):
         self.program.click(self.program.find(role="menu item", name="About"))
         wait_for(lambda: len(self.program.dialogs()) == 1, what="the About box")
         self.storm_while_modal()
-        desktop.xdotool("key", "Escape")
+        self.desktop.xdotool("key", "Escape")
         wait_for(lambda: not self.program.dialogs(), what="the box to close")
         self.assert_next_colour(Sequence())
 

@@ -7,18 +7,12 @@
 #include <string>
 
 #include "entry.h"
-#include "entry_display.h"
 #include "exceptions.h"
 #include "integer_text.h"
+#include "key_press.h"
+#include "string_display.h"
 
 namespace {
-
-class StringDisplay : public EntryDisplay {
-public:
-    std::string Text() const override { return text; }
-    void SetText(std::string_view newText) override { text = newText; }
-    std::string text;
-};
 
 void Require(bool condition) {
     if (!condition) {
@@ -30,27 +24,13 @@ void Press(StringDisplay& display, int key) {
     static const char kCaptions[] = "1234567890.+-*/=C";
     const char caption = kCaptions[key];
     const std::string displayBefore = display.text;
+    const int writesBefore = display.writes;
     const std::int16_t totalBefore = RunningTotal;
     try {
-        switch (caption) {
-            case '+':
-                return ApplyOperator(display, Operator::Add);
-            case '-':
-                return ApplyOperator(display, Operator::Subtract);
-            case '*':
-                return ApplyOperator(display, Operator::Multiply);
-            case '/':
-                return ApplyOperator(display, Operator::Divide);
-            case '=':
-                return ShowTotal(display);
-            case 'C':
-                return ClearEntry(display);
-            default:
-                return AppendToEntry(display, caption);
-        }
+        PressKey(display, caption);
     } catch (const Exception& error) {
         // A failed operation changed nothing, and says why in at most 255 characters.
-        Require(display.text == displayBefore);
+        Require(display.text == displayBefore && display.writes == writesBefore);
         Require(RunningTotal == totalBefore);
         Require(error.Message().size() <= Exception::kMaxMessageLength);
     }
