@@ -95,12 +95,7 @@ int TApplication::Start(const QString& layout) {
 }
 
 void TApplication::CreateForm(const QString& layout) {
-    try {
-        mainForm_ = std::make_unique<TForm1>(*this, layout);
-    } catch (...) {
-        Form1 = nullptr;
-        throw;
-    }
+    mainForm_ = std::make_unique<TForm1>(*this, layout);
 }
 
 int TApplication::Run() {

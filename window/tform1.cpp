@@ -45,8 +45,14 @@ Control* Require(const QObject& form, const QString& name) {
 
 TForm1::TForm1(ErrorReport& errors, const QString& layout) {
     Form1 = this;
-    FormLoader::Build(*this, errors, layout);
-    FindControls();
+    try {
+        FormLoader::Build(*this, errors, layout);
+        FindControls();
+    } catch (...) {
+        // A window that could not be built is no window: the destructor will not run.
+        Form1 = nullptr;
+        throw;
+    }
     navigation_ = std::make_unique<KeyboardNavigation>(*centralWidget());
     hints_ = std::make_unique<HintController>(*centralWidget());
 }

@@ -195,6 +195,7 @@ void ErrorReportTest::brokenLayout() {
         TForm1 form(application_, path);
         QFAIL("the layout was accepted");
     } catch (const EReadError& error) {
+        QCOMPARE(Form1, nullptr);  // the window that failed is not left behind in Form1
         const QString raised = QString::fromStdString(error.Message());
         QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(message))
                      .match(raised)
