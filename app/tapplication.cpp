@@ -1,11 +1,13 @@
 #include "tapplication.h"
 
 #include <QApplication>
+#include <QList>
 #include <QMessageBox>
 #include <QPointer>
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "exceptions.h"
 #include "program_module.h"
@@ -31,23 +33,34 @@ void ShowStopBox(const QString& caption, const QString& text) {
     box.exec();
 }
 
+struct StartupMessage {
+    QtMsgType type;
+    bool fromPlatform;
+    QString text;
+};
+
+QtMessageHandler qtMessageHandler = nullptr;
+QList<StartupMessage> startupMessages;
+
 // While Qt starts its platform, a failure to reach the display comes as several lines of plugin
-// detail and an abort. This turns it into one line for the user and an ordinary exit code.
-void ReportPlatformFailure(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    static QString reason;
-    if (QByteArray(context.category ? context.category : "").startsWith("qt.qpa.")) {
-        if (reason.isEmpty()) {
-            reason = text;
-        }
-        return;
-    }
+// detail and an abort. This holds the messages back and turns a failure into one line for the
+// user and an ordinary exit code; after a start that goes well they are handed on to Qt.
+void HoldStartupMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (type != QtFatalMsg) {
+        const QByteArray category(context.category ? context.category : "");
+        startupMessages.append({type, category.startsWith("qt.qpa."), text});
         return;
     }
-    const QString detail =
-        (reason.isEmpty() ? text.section(QLatin1Char('\n'), 0, 0) : reason).trimmed();
+    // The platform's first complaint names the cause best.
+    QString detail = text.section(QLatin1Char('\n'), 0, 0);
+    for (const StartupMessage& message : startupMessages) {
+        if (message.fromPlatform) {
+            detail = message.text;
+            break;
+        }
+    }
     std::fprintf(stderr, "jumpypad: cannot start: no display could be opened (%s%s)\n",
-                 qPrintable(detail),
+                 qPrintable(detail.trimmed()),
                  qEnvironmentVariableIsEmpty("DISPLAY") ? "; DISPLAY is not set" : "");
     std::_Exit(kPlatformFailureExitCode);
 }
@@ -57,9 +70,12 @@ void ReportPlatformFailure(QtMsgType type, const QMessageLogContext& context, co
 TApplication::TApplication(const char* programPath) : programPath_(programPath) {
     argv_[0] = programPath_.data();
     argv_[1] = nullptr;
-    const QtMessageHandler previous = qInstallMessageHandler(ReportPlatformFailure);
+    qtMessageHandler = qInstallMessageHandler(HoldStartupMessage);
     qt_ = std::make_unique<QApplication>(argc_, argv_);
-    qInstallMessageHandler(previous);
+    qInstallMessageHandler(qtMessageHandler);
+    for (const StartupMessage& message : std::exchange(startupMessages, {})) {
+        qtMessageHandler(message.type, QMessageLogContext(), message.text);
+    }
     // Every pointer motion must reach the keys: xcb turns merging on while the application is
     // constructed, so it is switched off only now.
     QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
