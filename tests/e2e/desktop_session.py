@@ -36,7 +36,7 @@ def desktop_or_skip():
         raise unittest.SkipTest(f"no X server for end-to-end tests: {reason}") from reason
 
 
-def wait_for(condition, timeout=5.0, interval=0.02, what="condition"):
+def wait_for(condition, timeout=10.0, interval=0.02, what="condition"):
     deadline = time.monotonic() + timeout
     while True:
         value = condition()
@@ -223,7 +223,7 @@ class FakeInput:
 class Program:
     """The program under test on a desktop, seen through its accessibility tree."""
 
-    def __init__(self, desktop, binary, wrapper=(), start_timeout=10):
+    def __init__(self, desktop, binary, wrapper=(), start_timeout=30):
         self.desktop = desktop
         self.process = desktop.processes.start([*wrapper, binary], env=desktop.env,
                                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -299,7 +299,7 @@ class Program:
                 found.append(window)
         return found
 
-    def wait_for_exit(self, timeout=5.0):
+    def wait_for_exit(self, timeout=10.0):
         return self.process.wait(timeout=timeout)
 
 

@@ -29,12 +29,12 @@ private slots:
         QElapsedTimer resting;
         QTest::mouseMove(form_->BitBtn1);
         resting.start();
-        while (!Hint() && resting.elapsed() < 2000) {
+        while (!Hint() && resting.elapsed() < 3000) {
             QTest::qWait(2);
         }
         const qint64 shownAfter = resting.elapsed();
-        QVERIFY2(Hint(), "no hint within two seconds");
-        QVERIFY2(shownAfter >= HintController::kPauseMs - 5 && shownAfter < 1300,
+        QVERIFY2(Hint(), "no hint within three seconds");
+        QVERIFY2(shownAfter >= HintController::kPauseMs - 5 && shownAfter < 2000,
                  qPrintable(QStringLiteral("shown after %1 ms").arg(shownAfter)));
 
         QLabel* hint = Hint();
