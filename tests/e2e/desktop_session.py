@@ -168,7 +168,8 @@ class Desktop:
         from Xlib import X, display, protocol
         screen = display.Display(self.display)
         try:
-            window = self._window_named(screen, screen.screen().root, title)
+            window = wait_for(lambda: self._window_named(screen, screen.screen().root, title),
+                              what=f"a mapped window titled {title}")
             protocols = screen.intern_atom("WM_PROTOCOLS")
             delete = screen.intern_atom("WM_DELETE_WINDOW")
             message = protocol.event.ClientMessage(
@@ -179,8 +180,10 @@ class Desktop:
             screen.close()
 
     def _window_named(self, screen, parent, title):
+        """The mapped window of that title: Qt gives its hidden helper windows the title too."""
+        from Xlib import X
         for child in parent.query_tree().children:
-            if child.get_wm_name() == title:
+            if child.get_wm_name() == title and child.get_attributes().map_state == X.IsViewable:
                 return child
             found = self._window_named(screen, child, title)
             if found:
