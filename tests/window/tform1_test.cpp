@@ -99,8 +99,8 @@ void TForm1Test::geometry() {
     QVERIFY(widget);
     QCOMPARE(widget->parentWidget(), form_->centralWidget());
     QCOMPARE(widget->geometry(), ScaledByHand(design, TextHeight()));
-    const QByteArray expected = qgetenv("EXPECTED_TEXT_HEIGHT");
-    if (!expected.isEmpty() && TextHeight() == expected.toInt() && TextHeight() == 20) {
+    // At the design's own text height the layout stands exactly as designed.
+    if (qgetenv("EXPECTED_TEXT_HEIGHT") == "20") {
         QCOMPARE(widget->geometry(), design);
     }
 }
