@@ -1,6 +1,5 @@
 # The Debian packages the build and the tests need; sourced by run.sh and test.sh.
-# Qt's UiTools CMake package on Debian 12 needs the OpenGL development package as well.
-BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev qt6-tools-dev libqt6opengl6-dev libgl-dev
+BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev
     fonts-dejavu-core libgtest-dev)
 # The end-to-end tests run the program on Xvfb with an accessibility bus and real X input; the
 # packaging tests validate the desktop files and build the Debian package; the benchmarks are

@@ -2,21 +2,18 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFile>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QMenuBar>
 #include <QScreen>
 
 #include <cstdlib>
-#include <memory>
 #include <set>
 
 #include "ereaderror.h"
 #include "error_report.h"
+#include "layout_reader.h"
 #include "layout_scaling.h"
-#include "tbevel.h"
-#include "tbitbtn.h"
 #include "tbutton.h"
 #include "tedit.h"
 #include "tform1.h"
@@ -63,60 +60,13 @@ QFont WindowFont(const QString& family, int pixelHeight) {
 FormLoader::FormLoader(TForm1& form, ErrorReport& errors) : form_(form), errors_(errors) {}
 
 void FormLoader::Build(TForm1& form, ErrorReport& errors, const QString& resource) {
-    // QUiLoader loads every Designer plugin on the library path while it is constructed, and one
-    // of them pulls in Qt Quick. The layout needs none, so the path is empty for that moment.
-    const QStringList libraryPaths = QCoreApplication::libraryPaths();
-    QCoreApplication::setLibraryPaths({});
-    const std::unique_ptr<FormLoader> loader(new FormLoader(form, errors));
-    QCoreApplication::setLibraryPaths(libraryPaths);
-    loader->Load(resource);
+    FormLoader(form, errors).Load(resource);
 }
 
 void FormLoader::Load(const QString& resource) {
-    Read(resource);
+    LayoutReader(form_).Read(resource);
     BindHandlers();
     ApplyFormProperties();
-}
-
-QWidget* FormLoader::createWidget(const QString& className, QWidget* parent, const QString& name) {
-    QWidget* widget = nullptr;
-    if (!parent && className == QLatin1String("QMainWindow")) {
-        widget = &form_;
-    } else if (className == QLatin1String("TButton")) {
-        widget = new TButton(parent);
-    } else if (className == QLatin1String("TBitBtn")) {
-        widget = new TBitBtn(parent);
-    } else if (className == QLatin1String("TEdit")) {
-        widget = new TEdit(parent);
-    } else if (className == QLatin1String("TBevel")) {
-        widget = new TBevel(parent);
-    } else if (parent) {
-        widget = QUiLoader::createWidget(className, parent, name);
-    }
-    if (!widget) {
-        unknownClasses_.append(className);
-        return nullptr;
-    }
-    widget->setObjectName(name);
-    return widget;
-}
-
-void FormLoader::Read(const QString& resource) {
-    QFile file(resource);
-    if (!file.open(QIODevice::ReadOnly)) {
-        Raise(QStringLiteral("Layout %1 cannot be read: %2").arg(resource, file.errorString()));
-    }
-    QWidget* root = load(&file);
-    if (!unknownClasses_.isEmpty()) {
-        Raise(QStringLiteral("Class %1 not found").arg(unknownClasses_.first()));
-    }
-    if (root != &form_) {
-        Raise(QStringLiteral("Layout %1 does not describe the main window: %2")
-                  .arg(resource, errorString()));
-    }
-    if (!form_.centralWidget()) {
-        Raise(QStringLiteral("Layout %1 has no client area").arg(resource));
-    }
 }
 
 void FormLoader::BindHandlers() {
@@ -138,9 +88,9 @@ void FormLoader::BindHandlers() {
                 Guarded(*errors, [&] { (form->*method)(object); });
             };
             if (auto* button = qobject_cast<QAbstractButton*>(object)) {
-                connect(button, &QAbstractButton::clicked, form, call);
+                QObject::connect(button, &QAbstractButton::clicked, form, call);
             } else if (auto* action = qobject_cast<QAction*>(object)) {
-                connect(action, &QAction::triggered, form, call);
+                QObject::connect(action, &QAction::triggered, form, call);
             } else {
                 Raise(QStringLiteral("%1 has no click event").arg(object->objectName()));
             }
@@ -158,12 +108,13 @@ void FormLoader::BindHandlers() {
             if (!key) {
                 Raise(QStringLiteral("%1 has no mouse-move event").arg(object->objectName()));
             }
-            connect(key, &TButton::mouseMoved, form,
-                    [form, errors, key, method = handler->second](Qt::KeyboardModifiers shift,
-                                                                  QPoint position) {
-                        Guarded(*errors,
-                                [&] { (form->*method)(key, shift, position.x(), position.y()); });
-                    });
+            QObject::connect(key, &TButton::mouseMoved, form,
+                             [form, errors, key, method = handler->second](
+                                 Qt::KeyboardModifiers shift, QPoint position) {
+                                 Guarded(*errors, [&] {
+                                     (form->*method)(key, shift, position.x(), position.y());
+                                 });
+                             });
             bound.insert(onMouseMove);
         }
     }

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QStringList>
-#include <QUiLoader>
+#include <QString>
 
 class ErrorReport;
 class TForm1;
@@ -10,25 +9,18 @@ class TForm1;
 // window, binds each event that the layout names (OnClick, OnMouseMove) to the handler of that
 // name, and fits fonts and geometry to the screen. Anything in the layout that does not resolve
 // raises EReadError, so no control is ever left silently dead.
-class FormLoader : public QUiLoader {
-    Q_OBJECT
-
+class FormLoader {
 public:
     // Raises EReadError when the layout cannot be read or does not fit the window.
     static void Build(TForm1& form, ErrorReport& errors, const QString& resource);
-
-protected:
-    QWidget* createWidget(const QString& className, QWidget* parent, const QString& name) override;
 
 private:
     FormLoader(TForm1& form, ErrorReport& errors);
 
     void Load(const QString& resource);
-    void Read(const QString& resource);
     void BindHandlers();
     void ApplyFormProperties();
 
     TForm1& form_;
     ErrorReport& errors_;
-    QStringList unknownClasses_;
 };

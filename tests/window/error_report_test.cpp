@@ -173,6 +173,33 @@ void ErrorReportTest::brokenLayout_data() {
     QTest::newRow("not a layout") << "<ui version"
                                   << "<up version"
                                   << "Layout .* does not describe the main window: .*";
+    QTest::newRow("cut short") << "<addaction name=\"About1\"/>"
+                               << "<addaction name=\"About1\"/"
+                               << "Layout .* cannot be read: .* at line [0-9]+";
+    QTest::newRow("undeclared property") << "<property name=\"NumGlyphs\">"
+                                         << "<property name=\"NumGlyph\">"
+                                         << "Property BitBtn1.NumGlyph does not exist";
+    QTest::newRow("unknown enumeration key")
+        << "<enum>TBevel::bsRaised</enum>"
+        << "<enum>TBevel::bsSunken</enum>"
+        << "Property Bevel2.Style has no value TBevel::bsSunken";
+    QTest::newRow("value of the wrong type")
+        << "<number>2</number>\n    </property>\n    <property "
+           "name=\"Hint\""
+        << "<string>two</string>\n    </property>\n    "
+           "<property name=\"Hint\""
+        << "Property BitBtn1.NumGlyphs cannot take a value of "
+           "type QString";
+    QTest::newRow("malformed number") << "<number>18</number>"
+                                      << "<number>1x</number>"
+                                      << "Property BitBtn1.TabOrder has a malformed number 1x";
+    QTest::newRow("unknown action") << "<addaction name=\"About1\"/>"
+                                    << "<addaction name=\"Help1\"/>"
+                                    << "MainMenu1 names an unknown action Help1";
+    QTest::newRow("unsupported element") << "<addaction name=\"About1\"/>"
+                                         << "<layout class=\"QGridLayout\"/>"
+                                         << "MainMenu1 holds a <layout>, which this window cannot "
+                                            "build";
 }
 
 void ErrorReportTest::brokenLayout() {
