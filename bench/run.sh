@@ -9,7 +9,7 @@ scripts/ensure-packages.sh "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" galculat
 runs=${RUNS:-7}
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --parallel "$(nproc)" --target jumpypad jump_benchmark core_benchmark startup_probe >/dev/null
+cmake --build build --parallel "$(nproc)" --target jumpypad jump_benchmark core_benchmark startup_probe bare_window >/dev/null
 
 echo "== One jump (offscreen; median of 5 repetitions)"
 QT_QPA_PLATFORM=offscreen build/bench/jump_benchmark --benchmark_repetitions=5 \
@@ -39,7 +39,7 @@ sleep 0.5
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 declare -A ms rss
-for program in build/jumpypad galculator xcalc; do
+for program in build/jumpypad build/bench/bare_window galculator xcalc; do
     build/bench/startup_probe "$program" >/dev/null 2>&1 || true  # warm the file cache
     results=$(for _ in $(seq "$runs"); do build/bench/startup_probe "$program" 2>/dev/null; done)
     ms[$program]=$(sed -n 's/^ms=\([0-9.]*\).*/\1/p' <<<"$results" | median)
@@ -47,6 +47,9 @@ for program in build/jumpypad galculator xcalc; do
     printf '%-16s %7.1f ms %8d kB\n' "$(basename "$program")" "${ms[$program]}" "${rss[$program]}"
 done
 awk -v j="${ms[build/jumpypad]}" -v g="${ms[galculator]}" -v x="${ms[xcalc]}" \
-    -v jr="${rss[build/jumpypad]}" -v gr="${rss[galculator]}" 'BEGIN {
+    -v jr="${rss[build/jumpypad]}" -v gr="${rss[galculator]}" \
+    -v b="${ms[build/bench/bare_window]}" -v br="${rss[build/bench/bare_window]}" 'BEGIN {
     printf "start-up: %.2f x galculator (target <= 0.50), %.2f x xcalc\n", j / g, j / x
-    printf "memory:   %.2f x galculator (target <= 1.00)\n", jr / gr }'
+    printf "memory:   %.2f x galculator (target <= 1.00)\n", jr / gr
+    printf "a bare Qt window of the same kind: %.2f x galculator in time, %.2f x in memory\n",
+           b / g, br / gr }'
