@@ -20,10 +20,6 @@
 
 namespace {
 
-[[noreturn]] void Raise(const QString& message) {
-    throw EReadError(message.toStdString());
-}
-
 // Every handler runs behind this: an exception stops here and goes to the error report, so
 // nothing unwinds through Qt's frames.
 template <class Call>
@@ -40,8 +36,8 @@ void Guarded(ErrorReport& errors, Call&& call) noexcept {
 QVariant Required(const QObject& object, const char* name) {
     QVariant value = object.property(name);
     if (!value.isValid()) {
-        Raise(QStringLiteral("Property %1.%2 is missing from the layout")
-                  .arg(object.objectName(), QString::fromLatin1(name)));
+        throw EReadError(QStringLiteral("Property %1.%2 is missing from the layout")
+                             .arg(object.objectName(), QString::fromLatin1(name)));
     }
     return value;
 }
@@ -81,8 +77,8 @@ void FormLoader::BindHandlers() {
         if (!onClick.isEmpty()) {
             const auto handler = clickHandlers.find(onClick);
             if (handler == clickHandlers.end()) {
-                Raise(QStringLiteral("%1.OnClick names an unknown handler %2")
-                          .arg(object->objectName(), onClick));
+                throw EReadError(QStringLiteral("%1.OnClick names an unknown handler %2")
+                                     .arg(object->objectName(), onClick));
             }
             const auto call = [form, errors, object, method = handler->second] {
                 Guarded(*errors, [&] { (form->*method)(object); });
@@ -92,7 +88,7 @@ void FormLoader::BindHandlers() {
             } else if (auto* action = qobject_cast<QAction*>(object)) {
                 QObject::connect(action, &QAction::triggered, form, call);
             } else {
-                Raise(QStringLiteral("%1 has no click event").arg(object->objectName()));
+                throw EReadError(QStringLiteral("%1 has no click event").arg(object->objectName()));
             }
             bound.insert(onClick);
         }
@@ -101,12 +97,13 @@ void FormLoader::BindHandlers() {
         if (!onMouseMove.isEmpty()) {
             const auto handler = moveHandlers.find(onMouseMove);
             if (handler == moveHandlers.end()) {
-                Raise(QStringLiteral("%1.OnMouseMove names an unknown handler %2")
-                          .arg(object->objectName(), onMouseMove));
+                throw EReadError(QStringLiteral("%1.OnMouseMove names an unknown handler %2")
+                                     .arg(object->objectName(), onMouseMove));
             }
             auto* key = qobject_cast<TButton*>(object);
             if (!key) {
-                Raise(QStringLiteral("%1 has no mouse-move event").arg(object->objectName()));
+                throw EReadError(
+                    QStringLiteral("%1 has no mouse-move event").arg(object->objectName()));
             }
             QObject::connect(key, &TButton::mouseMoved, form,
                              [form, errors, key, method = handler->second](
@@ -122,8 +119,8 @@ void FormLoader::BindHandlers() {
     const auto requireAllBound = [&bound](const auto& handlers) {
         for (const auto& entry : handlers) {
             if (!bound.count(entry.first)) {
-                Raise(QStringLiteral("Handler %1 is bound to no event in the layout")
-                          .arg(entry.first));
+                throw EReadError(QStringLiteral("Handler %1 is bound to no event in the layout")
+                                     .arg(entry.first));
             }
         }
     };

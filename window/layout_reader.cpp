@@ -19,10 +19,6 @@
 
 namespace {
 
-[[noreturn]] void Raise(const QString& message) {
-    throw EReadError(message.toStdString());
-}
-
 QString Where(const QObject& object, const QString& property) {
     return QStringLiteral("%1.%2").arg(object.objectName(), property);
 }
@@ -50,21 +46,21 @@ void WriteDeclared(QObject& object, const QString& name, QVariant value) {
     const QMetaObject& meta = *object.metaObject();
     const int index = meta.indexOfProperty(name.toLatin1().constData());
     if (index < 0) {
-        Raise(QStringLiteral("Property %1 does not exist").arg(Where(object, name)));
+        throw EReadError(QStringLiteral("Property %1 does not exist").arg(Where(object, name)));
     }
     const QMetaProperty property = meta.property(index);
     if (property.isEnumType() && value.typeId() == QMetaType::QString) {
         bool known = false;
         const int key = property.enumerator().keyToValue(value.toString().toLatin1(), &known);
         if (!known) {
-            Raise(QStringLiteral("Property %1 has no value %2")
-                      .arg(Where(object, name), value.toString()));
+            throw EReadError(QStringLiteral("Property %1 has no value %2")
+                                 .arg(Where(object, name), value.toString()));
         }
         value = key;
     }
     if (!property.write(&object, value)) {
-        Raise(QStringLiteral("Property %1 cannot take a value of type %2")
-                  .arg(Where(object, name), QString::fromLatin1(value.typeName())));
+        throw EReadError(QStringLiteral("Property %1 cannot take a value of type %2")
+                             .arg(Where(object, name), QString::fromLatin1(value.typeName())));
     }
 }
 
@@ -269,9 +265,9 @@ void LayoutReader::AddActions() {
 
 void LayoutReader::CheckWellFormed() {
     if (xml_.hasError()) {
-        Raise(QStringLiteral("Layout %1 cannot be read: %2 at line %3")
-                  .arg(resource_, xml_.errorString())
-                  .arg(xml_.lineNumber()));
+        throw EReadError(QStringLiteral("Layout %1 cannot be read: %2 at line %3")
+                             .arg(resource_, xml_.errorString())
+                             .arg(xml_.lineNumber()));
     }
 }
 
@@ -285,5 +281,5 @@ QString LayoutReader::Attribute(const char* name) const {
 
 void LayoutReader::Fail(const QString& message) {
     CheckWellFormed();  // a broken file is the fault to report, not what it left unread
-    Raise(message);
+    throw EReadError(message);
 }

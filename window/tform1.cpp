@@ -34,9 +34,9 @@ template <class Control>
 Control* Require(const QObject& form, const QString& name) {
     auto* control = form.findChild<Control*>(name);
     if (!control) {
-        throw EReadError(QStringLiteral("Control %1 of class %2 is missing from the layout")
-                             .arg(name, QString::fromLatin1(Control::staticMetaObject.className()))
-                             .toStdString());
+        throw EReadError(
+            QStringLiteral("Control %1 of class %2 is missing from the layout")
+                .arg(name, QString::fromLatin1(Control::staticMetaObject.className())));
     }
     return control;
 }
