@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds JumpyPad and runs every test (installing what they need): the whole suite in a normal
 # build and again under AddressSanitizer and UndefinedBehaviorSanitizer, then the core's fuzzer
 # for a bounded time (FUZZ_SECONDS, 60 by default).

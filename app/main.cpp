@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tapplication.h"
 #include "tform1.h"
 

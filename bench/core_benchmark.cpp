@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The calculator core's operations, to keep them from regressing.
 #include <benchmark/benchmark.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One jump as the user causes it: a real mouse-move event delivered through the application to a
 // key, handled, and the window repainted. Beside it the bare cost of the same work in Qt: a plain
 // push button moved twice per event by a fixed step, with the same repaint.

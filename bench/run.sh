@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs every benchmark and prints each figure beside what it is compared with, measured in the
 # same run: the jump against a bare Qt button, the core operations, and start-up time and memory
 # against galculator and xcalc (installed for this only) on a private X server and session bus.

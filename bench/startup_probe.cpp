@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Measures a desktop program's start-up as a user sees it: from exec until its top-level window
 // is mapped and shows painted content (not one uniform colour), and its resident memory then.
 // Usage: startup_probe PROGRAM [ARGS...]   (on $DISPLAY; prints "ms=<..> rss_kb=<..>")

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Debian packages the build and the tests need; sourced by run.sh and test.sh.
 BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev
     fonts-dejavu-core libgtest-dev)

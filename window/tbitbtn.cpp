@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tbitbtn.h"
 
 #include <qdrawutil.h>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """A private desktop for end-to-end tests (one per test process, as pyatspi binds itself to the
 first session bus it sees): an Xvfb server, a D-Bus session with the AT-SPI
 registry, the program under test, real X input through xdotool, and the accessibility tree as a

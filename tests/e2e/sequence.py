@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The program's random sequence, worked out from the generator's definition."""
 
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """A session of every feature with the program under Valgrind's memcheck: no block that the
 program's own code allocated is definitely lost."""
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The Debian package as a user gets it: built by CPack, unpacked into a scratch root, and the
 installed program started on a real X server."""
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The built program on a real X server, driven with real input and read through its
 accessibility tree."""
 

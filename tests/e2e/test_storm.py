@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The real program under storms of real X input: it keeps up, merges and loses nothing, keeps
 its memory, and takes no input while a message box is up."""
 

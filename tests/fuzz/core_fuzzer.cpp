@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary key sequences to the calculator core and checks what must always hold.
 // Each input byte is a key: its value modulo 18 picks one of the 17 keys by caption order
 // "1234567890.+-*/=C", or 17, which presses the next key 60 times (to reach full displays).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <QMenuBar>
 #include <QTest>
 #include <QTimer>

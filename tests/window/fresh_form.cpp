@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fresh_form.h"
 
 #include <QTest>
