@@ -5,11 +5,13 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QMainWindow>
 #include <QMenuBar>
 #include <QScreen>
 
 #include <cstdlib>
 #include <set>
+#include <type_traits>
 
 #include "ereaderror.h"
 #include "error_report.h"
@@ -17,7 +19,6 @@
 #include "layout_scaling.h"
 #include "tbutton.h"
 #include "tedit.h"
-#include "tform1.h"
 
 namespace {
 
@@ -34,13 +35,46 @@ void Guarded(ErrorReport& errors, Call&& call) noexcept {
     }
 }
 
-QVariant Required(const QObject& object, const char* name) {
-    QVariant value = object.property(name);
-    if (!value.isValid()) {
-        throw EReadError(QStringLiteral("Property %1.%2 is missing from the layout")
-                             .arg(object.objectName(), QString::fromLatin1(name)));
+// The control events a layout can name: the property that names the handler, the event's name
+// in messages, and which kind of handler it takes.
+struct LayoutEvent {
+    const char* property;
+    const char* name;
+    std::size_t handlerKind;
+};
+constexpr LayoutEvent kLayoutEvents[] = {
+    {"OnClick", "click", 0},
+    {"OnMouseMove", "mouse-move", 1},
+};
+static_assert(
+    std::is_same_v<std::variant_alternative_t<0, FormLoader::Handler>, FormLoader::ClickHandler>);
+static_assert(std::is_same_v<std::variant_alternative_t<1, FormLoader::Handler>,
+                             FormLoader::MouseMoveHandler>);
+
+// Connects a handler to its event on object; false when the object has no such event.
+bool Connect(QObject& object, const FormLoader::ClickHandler& handler, ErrorReport& errors) {
+    const auto call = [&errors, &object, handler] { Guarded(errors, [&] { handler(&object); }); };
+    if (auto* button = qobject_cast<QAbstractButton*>(&object)) {
+        QObject::connect(button, &QAbstractButton::clicked, button, call);
+        return true;
     }
-    return value;
+    if (auto* action = qobject_cast<QAction*>(&object)) {
+        QObject::connect(action, &QAction::triggered, action, call);
+        return true;
+    }
+    return false;
+}
+
+bool Connect(QObject& object, const FormLoader::MouseMoveHandler& handler, ErrorReport& errors) {
+    auto* key = qobject_cast<TButton*>(&object);
+    if (!key) {
+        return false;
+    }
+    QObject::connect(key, &TButton::mouseMoved, key,
+                     [&errors, key, handler](Qt::KeyboardModifiers shift, QPoint position) {
+                         Guarded(errors, [&] { handler(key, shift, position.x(), position.y()); });
+                     });
+    return true;
 }
 
 // The layout's font where the desktop has it, else the desktop's general font.
@@ -54,10 +88,12 @@ QFont WindowFont(const QString& family, int pixelHeight) {
 
 }  // namespace
 
-FormLoader::FormLoader(TForm1& form, ErrorReport& errors) : form_(form), errors_(errors) {}
+FormLoader::FormLoader(QMainWindow& form, const Handlers& handlers, ErrorReport& errors)
+    : form_(form), handlers_(handlers), errors_(errors) {}
 
-void FormLoader::Build(TForm1& form, ErrorReport& errors, const QString& resource) {
-    FormLoader(form, errors).Load(resource);
+void FormLoader::Build(QMainWindow& form, const Handlers& handlers, ErrorReport& errors,
+                       const QString& resource) {
+    FormLoader(form, handlers, errors).Load(resource);
 }
 
 void FormLoader::Load(const QString& resource) {
@@ -67,66 +103,33 @@ void FormLoader::Load(const QString& resource) {
 }
 
 void FormLoader::BindHandlers() {
-    const auto& clickHandlers = TForm1::ClickHandlers();
-    const auto& moveHandlers = TForm1::MouseMoveHandlers();
     std::set<QString> bound;
-    TForm1* form = &form_;
-    ErrorReport* errors = &errors_;
-
     for (QObject* object : form_.findChildren<QObject*>()) {
-        const QString onClick = object->property("OnClick").toString();
-        if (!onClick.isEmpty()) {
-            const auto handler = clickHandlers.find(onClick);
-            if (handler == clickHandlers.end()) {
-                throw EReadError(QStringLiteral("%1.OnClick names an unknown handler %2")
-                                     .arg(object->objectName(), onClick));
+        for (const LayoutEvent& event : kLayoutEvents) {
+            const QString name = object->property(event.property).toString();
+            if (name.isEmpty()) {
+                continue;
             }
-            const auto call = [form, errors, object, method = handler->second] {
-                Guarded(*errors, [&] { (form->*method)(object); });
-            };
-            if (auto* button = qobject_cast<QAbstractButton*>(object)) {
-                QObject::connect(button, &QAbstractButton::clicked, form, call);
-            } else if (auto* action = qobject_cast<QAction*>(object)) {
-                QObject::connect(action, &QAction::triggered, form, call);
-            } else {
-                throw EReadError(QStringLiteral("%1 has no click event").arg(object->objectName()));
-            }
-            bound.insert(onClick);
-        }
-
-        const QString onMouseMove = object->property("OnMouseMove").toString();
-        if (!onMouseMove.isEmpty()) {
-            const auto handler = moveHandlers.find(onMouseMove);
-            if (handler == moveHandlers.end()) {
-                throw EReadError(QStringLiteral("%1.OnMouseMove names an unknown handler %2")
-                                     .arg(object->objectName(), onMouseMove));
-            }
-            auto* key = qobject_cast<TButton*>(object);
-            if (!key) {
+            const auto handler = handlers_.find(name);
+            if (handler == handlers_.end() || handler->second.index() != event.handlerKind) {
                 throw EReadError(
-                    QStringLiteral("%1 has no mouse-move event").arg(object->objectName()));
+                    QStringLiteral("%1.%2 names an unknown handler %3")
+                        .arg(object->objectName(), QString::fromLatin1(event.property), name));
             }
-            QObject::connect(key, &TButton::mouseMoved, form,
-                             [form, errors, key, method = handler->second](
-                                 Qt::KeyboardModifiers shift, QPoint position) {
-                                 Guarded(*errors, [&] {
-                                     (form->*method)(key, shift, position.x(), position.y());
-                                 });
-                             });
-            bound.insert(onMouseMove);
+            if (!std::visit([&](const auto& call) { return Connect(*object, call, errors_); },
+                            handler->second)) {
+                throw EReadError(QStringLiteral("%1 has no %2 event")
+                                     .arg(object->objectName(), QString::fromLatin1(event.name)));
+            }
+            bound.insert(name);
         }
     }
-
-    const auto requireAllBound = [&bound](const auto& handlers) {
-        for (const auto& entry : handlers) {
-            if (!bound.count(entry.first)) {
-                throw EReadError(QStringLiteral("Handler %1 is bound to no event in the layout")
-                                     .arg(entry.first));
-            }
+    for (const auto& [name, handler] : handlers_) {
+        if (!bound.count(name)) {
+            throw EReadError(
+                QStringLiteral("Handler %1 is bound to no event in the layout").arg(name));
         }
-    };
-    requireAllBound(clickHandlers);
-    requireAllBound(moveHandlers);
+    }
 }
 
 void FormLoader::ApplyFormProperties() {
@@ -138,7 +141,6 @@ void FormLoader::ApplyFormProperties() {
     const QSize designClient(Required(form_, "ClientWidth").toInt(),
                              Required(form_, "ClientHeight").toInt());
     const QPoint position(Required(form_, "Left").toInt(), Required(form_, "Top").toInt());
-    const QColor color = Required(form_, "Color").value<QColor>();
 
     const int pixelsPerInch = qRound(form_.screen()->logicalDotsPerInch());
     const QFont font = WindowFont(
@@ -160,6 +162,13 @@ void FormLoader::ApplyFormProperties() {
     const int menuHeight = form_.menuBar()->heightForWidth(client.width());
     form_.resize(client.width(), client.height() + std::max(menuHeight, 0));
     form_.move(position);
-    form_.SetColor(static_cast<std::uint32_t>(color.red()) | color.green() << 8 |
-                   color.blue() << 16);
+}
+
+QVariant FormLoader::Required(const QObject& object, const char* name) {
+    QVariant value = object.property(name);
+    if (!value.isValid()) {
+        throw EReadError(QStringLiteral("Property %1.%2 is missing from the layout")
+                             .arg(object.objectName(), QString::fromLatin1(name)));
+    }
+    return value;
 }

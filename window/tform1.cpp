@@ -7,13 +7,13 @@
 #include <QPushButton>
 
 #include <array>
+#include <functional>
 
-#include "entry.h"
 #include "ereaderror.h"
-#include "form_loader.h"
 #include "hint_controller.h"
 #include "key_jump.h"
 #include "keyboard_navigation.h"
+#include "keypad.h"
 #include "random_source.h"
 #include "tbevel.h"
 #include "tbitbtn.h"
@@ -24,12 +24,36 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-constexpr std::array kKeys = {
-    &TForm1::Button1,  &TForm1::Button2,  &TForm1::Button3,  &TForm1::Button4,  &TForm1::Button5,
-    &TForm1::Button6,  &TForm1::Button7,  &TForm1::Button8,  &TForm1::Button9,  &TForm1::Button10,
-    &TForm1::Button11, &TForm1::Button12, &TForm1::Button13, &TForm1::Button14, &TForm1::Button15,
-    &TForm1::Button16, &TForm1::Button17,
+// The fields and handlers of each key, in the keypad's order.
+struct KeyMembers {
+    TButton* TForm1::*field;
+    void (TForm1::*click)(QObject* Sender);
+    void (TForm1::*mouseMove)(QObject* Sender, Qt::KeyboardModifiers Shift, int X, int Y);
 };
+
+constexpr std::array<KeyMembers, Keypad.size()> kKeyMembers = {{
+    {&TForm1::Button1, &TForm1::Button1Click, &TForm1::Button1MouseMove},
+    {&TForm1::Button2, &TForm1::Button2Click, &TForm1::Button2MouseMove},
+    {&TForm1::Button3, &TForm1::Button3Click, &TForm1::Button3MouseMove},
+    {&TForm1::Button4, &TForm1::Button4Click, &TForm1::Button4MouseMove},
+    {&TForm1::Button5, &TForm1::Button5Click, &TForm1::Button5MouseMove},
+    {&TForm1::Button6, &TForm1::Button6Click, &TForm1::Button6MouseMove},
+    {&TForm1::Button7, &TForm1::Button7Click, &TForm1::Button7MouseMove},
+    {&TForm1::Button8, &TForm1::Button8Click, &TForm1::Button8MouseMove},
+    {&TForm1::Button9, &TForm1::Button9Click, &TForm1::Button9MouseMove},
+    {&TForm1::Button10, &TForm1::Button10Click, &TForm1::Button10MouseMove},
+    {&TForm1::Button11, &TForm1::Button11Click, &TForm1::Button11MouseMove},
+    {&TForm1::Button12, &TForm1::Button12Click, &TForm1::Button12MouseMove},
+    {&TForm1::Button13, &TForm1::Button13Click, &TForm1::Button13MouseMove},
+    {&TForm1::Button14, &TForm1::Button14Click, &TForm1::Button14MouseMove},
+    {&TForm1::Button15, &TForm1::Button15Click, &TForm1::Button15MouseMove},
+    {&TForm1::Button16, &TForm1::Button16Click, &TForm1::Button16MouseMove},
+    {&TForm1::Button17, &TForm1::Button17Click, &TForm1::Button17MouseMove},
+}};
+
+QString Name(std::string_view name) {
+    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+}
 
 template <class Control>
 Control* Require(const QObject& form, const QString& name) {
@@ -47,8 +71,10 @@ Control* Require(const QObject& form, const QString& name) {
 TForm1::TForm1(ErrorReport& errors, const QString& layout) {
     Form1 = this;
     try {
-        FormLoader::Build(*this, errors, layout);
+        FormLoader::Build(*this, Handlers(), errors, layout);
         FindControls();
+        const QColor color = FormLoader::Required(*this, "Color").value<QColor>();
+        SetColor(static_cast<std::uint32_t>(color.red()) | color.green() << 8 | color.blue() << 16);
     } catch (...) {
         // A window that could not be built is no window: the destructor will not run.
         Form1 = nullptr;
@@ -66,8 +92,8 @@ TForm1::~TForm1() {
 
 void TForm1::FindControls() {
     Edit1 = Require<TEdit>(*this, QStringLiteral("Edit1"));
-    for (std::size_t i = 0; i < kKeys.size(); ++i) {
-        this->*kKeys[i] = Require<TButton>(*this, QStringLiteral("Button%1").arg(i + 1));
+    for (std::size_t i = 0; i < Keypad.size(); ++i) {
+        this->*kKeyMembers[i].field = Require<TButton>(*this, Name(Keypad[i].name));
     }
     BitBtn1 = Require<TBitBtn>(*this, QStringLiteral("BitBtn1"));
     MainMenu1 = Require<QMenuBar>(*this, QStringLiteral("MainMenu1"));
@@ -86,105 +112,78 @@ void TForm1::SetColor(std::uint32_t color) {
     clientArea->setPalette(colours);
 }
 
-const std::map<QString, TForm1::ClickHandler>& TForm1::ClickHandlers() {
-    static const std::map<QString, ClickHandler> handlers = {
-        {QStringLiteral("Button1Click"), &TForm1::Button1Click},
-        {QStringLiteral("Button2Click"), &TForm1::Button2Click},
-        {QStringLiteral("Button3Click"), &TForm1::Button3Click},
-        {QStringLiteral("Button4Click"), &TForm1::Button4Click},
-        {QStringLiteral("Button5Click"), &TForm1::Button5Click},
-        {QStringLiteral("Button6Click"), &TForm1::Button6Click},
-        {QStringLiteral("Button7Click"), &TForm1::Button7Click},
-        {QStringLiteral("Button8Click"), &TForm1::Button8Click},
-        {QStringLiteral("Button9Click"), &TForm1::Button9Click},
-        {QStringLiteral("Button10Click"), &TForm1::Button10Click},
-        {QStringLiteral("Button11Click"), &TForm1::Button11Click},
-        {QStringLiteral("Button12Click"), &TForm1::Button12Click},
-        {QStringLiteral("Button13Click"), &TForm1::Button13Click},
-        {QStringLiteral("Button14Click"), &TForm1::Button14Click},
-        {QStringLiteral("Button15Click"), &TForm1::Button15Click},
-        {QStringLiteral("Button16Click"), &TForm1::Button16Click},
-        {QStringLiteral("Button17Click"), &TForm1::Button17Click},
-        {QStringLiteral("BitBtn1Click"), &TForm1::BitBtn1Click},
-        {QStringLiteral("Quit1Click"), &TForm1::Quit1Click},
-        {QStringLiteral("About1Click"), &TForm1::About1Click},
-    };
-    return handlers;
+TButton* TForm1::Key(const KeypadKey& key) const {
+    return this->*kKeyMembers[static_cast<std::size_t>(&key - Keypad.data())].field;
 }
 
-const std::map<QString, TForm1::MouseMoveHandler>& TForm1::MouseMoveHandlers() {
-    static const std::map<QString, MouseMoveHandler> handlers = {
-        {QStringLiteral("Button1MouseMove"), &TForm1::Button1MouseMove},
-        {QStringLiteral("Button2MouseMove"), &TForm1::Button2MouseMove},
-        {QStringLiteral("Button3MouseMove"), &TForm1::Button3MouseMove},
-        {QStringLiteral("Button4MouseMove"), &TForm1::Button4MouseMove},
-        {QStringLiteral("Button5MouseMove"), &TForm1::Button5MouseMove},
-        {QStringLiteral("Button6MouseMove"), &TForm1::Button6MouseMove},
-        {QStringLiteral("Button7MouseMove"), &TForm1::Button7MouseMove},
-        {QStringLiteral("Button8MouseMove"), &TForm1::Button8MouseMove},
-        {QStringLiteral("Button9MouseMove"), &TForm1::Button9MouseMove},
-        {QStringLiteral("Button10MouseMove"), &TForm1::Button10MouseMove},
-        {QStringLiteral("Button11MouseMove"), &TForm1::Button11MouseMove},
-        {QStringLiteral("Button12MouseMove"), &TForm1::Button12MouseMove},
-        {QStringLiteral("Button13MouseMove"), &TForm1::Button13MouseMove},
-        {QStringLiteral("Button14MouseMove"), &TForm1::Button14MouseMove},
-        {QStringLiteral("Button15MouseMove"), &TForm1::Button15MouseMove},
-        {QStringLiteral("Button16MouseMove"), &TForm1::Button16MouseMove},
-        {QStringLiteral("Button17MouseMove"), &TForm1::Button17MouseMove},
-    };
+FormLoader::Handlers TForm1::Handlers() {
+    FormLoader::Handlers handlers;
+    for (std::size_t i = 0; i < Keypad.size(); ++i) {
+        const KeyMembers& key = kKeyMembers[i];
+        handlers.emplace(Name(Keypad[i].clickHandler),
+                         FormLoader::ClickHandler(std::bind_front(key.click, this)));
+        handlers.emplace(Name(Keypad[i].mouseMoveHandler),
+                         FormLoader::MouseMoveHandler(std::bind_front(key.mouseMove, this)));
+    }
+    handlers.emplace(QStringLiteral("BitBtn1Click"),
+                     FormLoader::ClickHandler(std::bind_front(&TForm1::BitBtn1Click, this)));
+    handlers.emplace(QStringLiteral("Quit1Click"),
+                     FormLoader::ClickHandler(std::bind_front(&TForm1::Quit1Click, this)));
+    handlers.emplace(QStringLiteral("About1Click"),
+                     FormLoader::ClickHandler(std::bind_front(&TForm1::About1Click, this)));
     return handlers;
 }
 
 void TForm1::Button1Click(QObject*) {
-    AppendToEntry(*Edit1, '1');
+    PressKey(*Edit1, Keypad[0]);
 }
 void TForm1::Button2Click(QObject*) {
-    AppendToEntry(*Edit1, '2');
+    PressKey(*Edit1, Keypad[1]);
 }
 void TForm1::Button3Click(QObject*) {
-    AppendToEntry(*Edit1, '3');
+    PressKey(*Edit1, Keypad[2]);
 }
 void TForm1::Button4Click(QObject*) {
-    AppendToEntry(*Edit1, '4');
+    PressKey(*Edit1, Keypad[3]);
 }
 void TForm1::Button5Click(QObject*) {
-    AppendToEntry(*Edit1, '5');
+    PressKey(*Edit1, Keypad[4]);
 }
 void TForm1::Button6Click(QObject*) {
-    AppendToEntry(*Edit1, '6');
+    PressKey(*Edit1, Keypad[5]);
 }
 void TForm1::Button7Click(QObject*) {
-    AppendToEntry(*Edit1, '7');
+    PressKey(*Edit1, Keypad[6]);
 }
 void TForm1::Button8Click(QObject*) {
-    AppendToEntry(*Edit1, '8');
+    PressKey(*Edit1, Keypad[7]);
 }
 void TForm1::Button9Click(QObject*) {
-    AppendToEntry(*Edit1, '9');
+    PressKey(*Edit1, Keypad[8]);
 }
 void TForm1::Button10Click(QObject*) {
-    AppendToEntry(*Edit1, '0');
+    PressKey(*Edit1, Keypad[9]);
 }
 void TForm1::Button11Click(QObject*) {
-    AppendToEntry(*Edit1, '.');
+    PressKey(*Edit1, Keypad[10]);
 }
 void TForm1::Button12Click(QObject*) {
-    ApplyOperator(*Edit1, Operator::Add);
+    PressKey(*Edit1, Keypad[11]);
 }
 void TForm1::Button13Click(QObject*) {
-    ApplyOperator(*Edit1, Operator::Subtract);
+    PressKey(*Edit1, Keypad[12]);
 }
 void TForm1::Button14Click(QObject*) {
-    ApplyOperator(*Edit1, Operator::Multiply);
+    PressKey(*Edit1, Keypad[13]);
 }
 void TForm1::Button15Click(QObject*) {
-    ApplyOperator(*Edit1, Operator::Divide);
+    PressKey(*Edit1, Keypad[14]);
 }
 void TForm1::Button16Click(QObject*) {
-    ShowTotal(*Edit1);
+    PressKey(*Edit1, Keypad[15]);
 }
 void TForm1::Button17Click(QObject*) {
-    ClearEntry(*Edit1);
+    PressKey(*Edit1, Keypad[16]);
 }
 
 void TForm1::Button1MouseMove(QObject*, Qt::KeyboardModifiers, int, int) {

@@ -4,8 +4,9 @@
 #include <QMainWindow>
 
 #include <cstdint>
-#include <map>
 #include <memory>
+
+#include "form_loader.h"
 
 class ErrorReport;
 class HintController;
@@ -16,6 +17,7 @@ class TBevel;
 class TBitBtn;
 class TButton;
 class TEdit;
+struct KeypadKey;
 
 // The calculator's one window. Its controls are built from the layout resource when it is
 // created, and each control event named in the layout runs the handler of that name below.
@@ -23,10 +25,6 @@ class TForm1 : public QMainWindow {
     Q_OBJECT
 
 public:
-    using ClickHandler = void (TForm1::*)(QObject* Sender);
-    using MouseMoveHandler = void (TForm1::*)(QObject* Sender, Qt::KeyboardModifiers Shift, int X,
-                                              int Y);
-
     // The layout resource is named after the class.
     static inline const QString DefaultLayout = QStringLiteral(":/TFORM1");
 
@@ -97,9 +95,8 @@ public:
     void Quit1Click(QObject* Sender);
     void About1Click(QObject* Sender);
 
-    // The handlers by the names the layout gives them.
-    static const std::map<QString, ClickHandler>& ClickHandlers();
-    static const std::map<QString, MouseMoveHandler>& MouseMoveHandlers();
+    // The key of the keypad that shows this key's caption.
+    TButton* Key(const KeypadKey& key) const;
 
     // The background colour: red in the low byte, green in the next, blue in the third.
     std::uint32_t Color() const { return color_; }
@@ -109,6 +106,7 @@ public:
     const HintController& Hints() const { return *hints_; }
 
 private:
+    FormLoader::Handlers Handlers();
     void FindControls();
 
     std::uint32_t color_ = 0;

@@ -17,9 +17,9 @@ namespace {
 // Presses the keys of a calculator by their captions, as the keypad would, from a fresh start.
 // A key that raises is reported the way the program goes on after an error box: the sequence
 // carries on with the next key.
-class Keypad {
+class Calculator {
 public:
-    Keypad() { RunningTotal = 0; }
+    Calculator() { RunningTotal = 0; }
 
     void Press(char key) { PressKey(display, key); }
 
@@ -104,7 +104,7 @@ class KeySequenceTest : public testing::TestWithParam<KeyCase> {};
 
 TEST_P(KeySequenceTest, LeavesDisplayAndTotal) {
     const KeyCase& c = GetParam();
-    Keypad keypad;
+    Calculator keypad;
     const std::vector<std::string> errors = keypad.PressAll(c.keys);
     EXPECT_EQ(keypad.display.text, c.display);
     EXPECT_EQ(RunningTotal, c.total);
@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeySequenceTest, testing::ValuesIn(kKeyCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AppendToEntry, StopsAt255Characters) {
-    Keypad keypad;
+    Calculator keypad;
     keypad.PressAll(std::string(255, '1'));
     EXPECT_EQ(keypad.display.text, std::string(255, '1'));
     keypad.Press('2');
@@ -126,7 +126,7 @@ TEST(AppendToEntry, StopsAt255Characters) {
 }
 
 TEST(DivByZero, NamesTheProgramAndACodeLocationInIt) {
-    Keypad keypad;
+    Calculator keypad;
     try {
         keypad.PressAll("0");
         keypad.Press('/');

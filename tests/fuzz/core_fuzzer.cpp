@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Feeds arbitrary key sequences to the calculator core and checks what must always hold.
-// Each input byte is a key: its value modulo 18 picks one of the 17 keys by caption order
-// "1234567890.+-*/=C", or 17, which presses the next key 60 times (to reach full displays).
+// Each input byte is a key: its value modulo 18 picks one of the 17 keys of the keypad in their
+// order, or 17, which presses the next key 60 times (to reach full displays).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,7 +10,7 @@
 #include "entry.h"
 #include "exceptions.h"
 #include "integer_text.h"
-#include "key_press.h"
+#include "keypad.h"
 #include "string_display.h"
 
 namespace {
@@ -21,14 +21,12 @@ void Require(bool condition) {
     }
 }
 
-void Press(StringDisplay& display, int key) {
-    static const char kCaptions[] = "1234567890.+-*/=C";
-    const char caption = kCaptions[key];
+void Press(StringDisplay& display, const KeypadKey& key) {
     const std::string displayBefore = display.text;
     const int writesBefore = display.writes;
     const std::int16_t totalBefore = RunningTotal;
     try {
-        PressKey(display, caption);
+        PressKey(display, key);
     } catch (const Exception& error) {
         // A failed operation changed nothing, and says why in at most 255 characters.
         Require(display.text == displayBefore && display.writes == writesBefore);
@@ -43,11 +41,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RunningTotal = 0;
     StringDisplay display;
     for (std::size_t i = 0; i < size; ++i) {
-        const int key = data[i] % 18;
-        const int repeat = key == 17 && i + 1 < size ? 60 : 1;
-        const int pressed = key == 17 ? (i + 1 < size ? data[++i] % 17 : 16) : key;
+        constexpr int kRepeatKey = Keypad.size();
+        const int key = data[i] % (kRepeatKey + 1);
+        const int repeat = key == kRepeatKey && i + 1 < size ? 60 : 1;
+        const int pressed =
+            key == kRepeatKey ? (i + 1 < size ? data[++i] % kRepeatKey : kRepeatKey - 1) : key;
         for (int n = 0; n < repeat; ++n) {
-            Press(display, pressed);
+            Press(display, Keypad[pressed]);
             Require(display.text.size() <= EntryDisplay::kCapacity);
             Require(RunningTotal >= -32768 && RunningTotal <= 32767);
         }

@@ -1,26 +1,16 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "entry.h"
-#include "entry_display.h"
+#include <stdexcept>
 
-// Presses a key of the keypad by its caption ("0"-"9", ".", "+", "-", "*", "/", "=", "C"), as
-// the window's click handlers do.
+#include "entry_display.h"
+#include "keypad.h"
+
+// Presses the keypad's key with this caption, as the window's click handler does.
 inline void PressKey(EntryDisplay& display, char caption) {
-    switch (caption) {
-        case '+':
-            return ApplyOperator(display, Operator::Add);
-        case '-':
-            return ApplyOperator(display, Operator::Subtract);
-        case '*':
-            return ApplyOperator(display, Operator::Multiply);
-        case '/':
-            return ApplyOperator(display, Operator::Divide);
-        case '=':
-            return ShowTotal(display);
-        case 'C':
-            return ClearEntry(display);
-        default:
-            return AppendToEntry(display, caption);
+    const KeypadKey* key = KeyWithCaption(caption);
+    if (!key) {
+        throw std::invalid_argument("no key shows this caption");
     }
+    PressKey(display, *key);
 }

@@ -7,6 +7,7 @@
 #include "entry.h"
 #include "ereaderror.h"
 #include "fresh_form.h"
+#include "keypad.h"
 #include "modal_boxes.h"
 #include "tbutton.h"
 #include "tedit.h"
@@ -43,10 +44,10 @@ private:
 };
 
 void ErrorReportTest::Press(const QString& keys) {
-    const QString captions = "1234567890.+-*/=C";
-    for (const QChar key : keys) {
-        const QString name = QStringLiteral("Button%1").arg(captions.indexOf(key) + 1);
-        QTest::mouseClick(form_->findChild<TButton*>(name), Qt::LeftButton);
+    for (const QChar caption : keys) {
+        const KeypadKey* key = KeyWithCaption(caption.toLatin1());
+        QVERIFY2(key, "no key shows this caption");
+        QTest::mouseClick(form_->Key(*key), Qt::LeftButton);
     }
 }
 
@@ -153,6 +154,15 @@ void ErrorReportTest::brokenLayout_data() {
         << "<string>Button3MouseMove</string>"
         << "<string>Button3Moved</string>"
         << "Button3.OnMouseMove names an unknown handler Button3Moved";
+    QTest::newRow("click naming a mouse-move handler")
+        << "<string>Button3Click</string>"
+        << "<string>Button3MouseMove</string>"
+        << "Button3.OnClick names an unknown handler Button3MouseMove";
+    QTest::newRow("mouse move on the colour button")
+        << "<string>BitBtn1Click</string>"
+        << "<string>BitBtn1Click</string></property><property "
+           "name=\"OnMouseMove\" stdset=\"0\"><string>Button1MouseMove</string>"
+        << "BitBtn1 has no mouse-move event";
     QTest::newRow("handler bound to nothing")
         << "<string>Button17Click</string>"
         << "<string></string>"

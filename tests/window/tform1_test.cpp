@@ -8,6 +8,7 @@
 #include "entry.h"
 #include "fresh_form.h"
 #include "keyboard_navigation.h"
+#include "keypad.h"
 #include "modal_boxes.h"
 #include "random_source.h"
 #include "tbevel.h"
@@ -128,9 +129,9 @@ void TForm1Test::captionsAndMenu() {
     QCOMPARE(form_->windowTitle(), QStringLiteral("tIrMo's JumpyPad"));
     QVERIFY(!form_->windowIcon().isNull());
     QCOMPARE(form_->windowIcon().availableSizes(), QList<QSize>{QSize(32, 32)});
-    const QString captions = "1234567890.+-*/=C";
-    for (int i = 0; i < captions.size(); ++i) {
-        QCOMPARE(Key(QStringLiteral("Button%1").arg(i + 1))->text(), QString(captions[i]));
+    for (const KeypadKey& key : Keypad) {
+        QCOMPARE(form_->Key(key)->objectName(), QLatin1String(key.name));
+        QCOMPARE(form_->Key(key)->text(), QString(QLatin1Char(key.caption)));
     }
     QVERIFY(form_->BitBtn1->text().isEmpty());
     QVERIFY(form_->Edit1->text().isEmpty());
@@ -152,10 +153,12 @@ void TForm1Test::keyBindings_data() {
     QTest::addColumn<int>("totalBefore");
     QTest::addColumn<QString>("displayAfter");
     QTest::addColumn<int>("totalAfter");
-    const QString digits = "1234567890.";
-    for (int i = 0; i < digits.size(); ++i) {
-        const QString key = QStringLiteral("Button%1").arg(i + 1);
-        QTest::newRow(qPrintable(key)) << key << "4" << 3 << "4" + digits.mid(i, 1) << 3;
+    for (const KeypadKey& key : Keypad) {
+        if (key.action == KeypadKey::Action::Append) {
+            const QString name = QLatin1String(key.name);
+            QTest::newRow(qPrintable(name))
+                << name << "4" << 3 << "4" + QString(QLatin1Char(key.caption)) << 3;
+        }
     }
     QTest::newRow("Button12 adds") << "Button12"
                                    << "5" << 2 << "" << 7;
