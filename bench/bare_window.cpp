@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The least a Qt Widgets program of JumpyPad's kind needs at start-up: a main window with a menu
-// bar of two commands, a line edit, eighteen push buttons and an .ico window icon, and nothing of
-// JumpyPad's own. The start-up benchmark measures it beside the program, to show what of the
-// program's time and memory is Qt's.
+// bar of two commands, a line edit, eighteen push buttons and the program's .ico window icon,
+// and nothing of JumpyPad's own. The start-up benchmark measures it beside the program, to show
+// what of the program's time and memory is Qt's.
 #include <QApplication>
 #include <QLineEdit>
 #include <QMainWindow>

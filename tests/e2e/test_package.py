@@ -11,7 +11,7 @@ from pathlib import Path
 from desktop_session import Program, desktop_or_skip
 
 CPACK_CONFIG = os.environ.get("JUMPYPAD_CPACK_CONFIG", "build/CPackConfig.cmake")
-APP_ID = "org.quirkforge.JumpyPad"
+APP_ID = "org.quirkforge.jumpypad"
 INSTALLED_FILES = [
     "usr/bin/jumpypad",
     f"usr/share/applications/{APP_ID}.desktop",

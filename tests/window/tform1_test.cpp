@@ -128,7 +128,10 @@ void TForm1Test::clientAreaAndPosition() {
 void TForm1Test::captionsAndMenu() {
     QCOMPARE(form_->windowTitle(), QStringLiteral("tIrMo's JumpyPad"));
     QVERIFY(!form_->windowIcon().isNull());
-    QCOMPARE(form_->windowIcon().availableSizes(), QList<QSize>{QSize(32, 32)});
+    // The window icon carries each size drawn for a title bar or task switcher.
+    const QList<QSize> iconSizes{QSize(16, 16), QSize(22, 22), QSize(24, 24),
+                                 QSize(32, 32), QSize(48, 48), QSize(64, 64)};
+    QCOMPARE(form_->windowIcon().availableSizes(), iconSizes);
     for (const KeypadKey& key : Keypad) {
         QCOMPARE(form_->Key(key)->objectName(), QLatin1String(key.name));
         QCOMPARE(form_->Key(key)->text(), QString(QLatin1Char(key.caption)));
