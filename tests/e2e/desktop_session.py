@@ -180,6 +180,17 @@ class Desktop:
         finally:
             screen.close()
 
+    def window_class(self, title):
+        """WM_CLASS (instance, class) of the mapped window of that title."""
+        from Xlib import display
+        screen = display.Display(self.display)
+        try:
+            window = wait_for(lambda: self._window_named(screen, screen.screen().root, title),
+                              what=f"a mapped window titled {title}")
+            return window.get_wm_class()
+        finally:
+            screen.close()
+
     def _window_named(self, screen, parent, title):
         """The mapped window of that title: Qt gives its hidden helper windows the title too."""
         from Xlib import X

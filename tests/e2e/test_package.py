@@ -1,8 +1,12 @@
 # SPDX-License-Identifier: MIT
-"""The Debian package as a user gets it: built by CPack, unpacked into a scratch root, and the
-installed program started on a real X server."""
+"""The Debian package as a user and a distribution get it: built by CPack, checked by the tools a
+distribution checks it with (lintian, appstreamcli, desktop-file-validate, readelf), unpacked
+into a scratch root, and the installed program started on a real X server."""
 
+import configparser
+import gzip
 import os
+import re
 import subprocess
 import tempfile
 import unittest
@@ -11,13 +15,25 @@ from pathlib import Path
 from desktop_session import Program, desktop_or_skip
 
 CPACK_CONFIG = os.environ.get("JUMPYPAD_CPACK_CONFIG", "build/CPackConfig.cmake")
+BUILT_PROGRAM = os.environ.get("JUMPYPAD_BINARY", "build/jumpypad")
 APP_ID = "org.quirkforge.jumpypad"
-INSTALLED_FILES = [
-    "usr/bin/jumpypad",
-    f"usr/share/applications/{APP_ID}.desktop",
-    f"usr/share/metainfo/{APP_ID}.metainfo.xml",
-    f"usr/share/icons/hicolor/32x32/apps/{APP_ID}.png",
-]
+TITLE = "tIrMo's JumpyPad"
+PROGRAM = "usr/bin/jumpypad"
+DESKTOP_ENTRY = f"usr/share/applications/{APP_ID}.desktop"
+METAINFO = f"usr/share/metainfo/{APP_ID}.metainfo.xml"
+MANUAL_PAGE = "usr/share/man/man1/jumpypad.1.gz"
+ICON_SIZES = [16, 22, 24, 32, 48, 64, 128, 256]
+SCALABLE_ICON = f"usr/share/icons/hicolor/scalable/apps/{APP_ID}.svg"
+# A finding of lintian or appstreamcli: a letter for its level, then a colon.
+FINDING = re.compile(r"^[EWIPXOC]: ", re.MULTILINE)
+
+
+def run(*command, **options):
+    return subprocess.run(command, capture_output=True, text=True, **options)
+
+
+def dynamic_section(binary):
+    return run("readelf", "-d", str(binary), check=True).stdout
 
 
 class PackageTest(unittest.TestCase):
@@ -36,34 +52,98 @@ class PackageTest(unittest.TestCase):
         cls.scratch.cleanup()
 
     def field(self, name):
-        return subprocess.run(["dpkg-deb", "-f", str(self.package), name], check=True,
-                              capture_output=True, text=True).stdout.strip()
+        return run("dpkg-deb", "-f", str(self.package), name, check=True).stdout.strip()
+
+    def test_lintian_finds_nothing(self):
+        # -I shows the informational tags too (hardening among them), --pedantic the rest.
+        result = run("lintian", "-I", "--pedantic", str(self.package))
+        self.assertEqual(FINDING.findall(result.stdout), [], result.stdout)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
 
     def test_control_fields(self):
         self.assertEqual(self.field("Package"), "jumpypad")
+        self.assertEqual(self.field("Section"), "math")
+        self.assertEqual(self.field("Recommends"), "qt6-wayland")
+        self.assertEqual(self.field("Maintainer"),
+                         "JumpyPad developers <jumpypad@quirkforge.org>")
         self.assertIn("libqt6widgets6", self.field("Depends"))
-        self.assertTrue(self.field("Description"))
+        summary, *extended = self.field("Description").splitlines()
+        self.assertTrue(summary)
+        self.assertGreaterEqual(len(extended), 3)
 
-    def test_installed_files(self):
-        for name in INSTALLED_FILES:
-            self.assertTrue((self.root / name).is_file(), name)
-        self.assertTrue(os.access(self.root / "usr/bin/jumpypad", os.X_OK))
-        icon = subprocess.run(["file", "-b", str(self.root / INSTALLED_FILES[3])],
-                              capture_output=True, text=True, check=True).stdout
-        self.assertIn("PNG image data, 32 x 32", icon)
+    def test_documentation(self):
+        doc = self.root / "usr/share/doc/jumpypad"
+        copyright_text = (doc / "copyright").read_text()
+        self.assertTrue(copyright_text.startswith(
+            "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"))
+        self.assertIn("License: Expat", copyright_text)
+        changelog = gzip.decompress((doc / "changelog.gz").read_bytes()).decode()
+        version = self.field("Version")
+        self.assertTrue(changelog.startswith(f"jumpypad ({version}) unstable; urgency=medium\n"),
+                        changelog)
 
-    def test_desktop_files_validate(self):
-        subprocess.run(["desktop-file-validate", str(self.root / INSTALLED_FILES[1])], check=True)
-        subprocess.run(["appstreamcli", "validate", "--no-net", str(self.root / INSTALLED_FILES[2])],
-                       check=True, capture_output=True)
+    def test_manual_page_renders_without_warnings(self):
+        page = self.root / MANUAL_PAGE
+        result = run("man", "--warnings", "-l", str(page),
+                     env=dict(os.environ, MANWIDTH="80", LC_ALL="C.UTF-8", MANPAGER="cat"))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stderr, "")
+        for section in ["NAME", "SYNOPSIS", "DESCRIPTION", "ENVIRONMENT", "EXIT STATUS", "FILES"]:
+            self.assertRegex(result.stdout, rf"(?m)^{section}$")
+        self.assertIn("QT_QPA_PLATFORM", result.stdout)
+        self.assertIn(f"JumpyPad {self.field('Version')}", result.stdout)
+
+    def test_icons_at_every_size(self):
+        for size in ICON_SIZES:
+            icon = self.root / f"usr/share/icons/hicolor/{size}x{size}/apps/{APP_ID}.png"
+            description = run("file", "-b", str(icon), check=True).stdout
+            self.assertIn(f"PNG image data, {size} x {size}", description)
+        self.assertIn("SVG", run("file", "-b", str(self.root / SCALABLE_ICON)).stdout)
+
+    def test_desktop_entry_validates(self):
+        result = run("desktop-file-validate", str(self.root / DESKTOP_ENTRY))
+        self.assertEqual((result.returncode, result.stdout + result.stderr), (0, ""))
+
+    def test_metainfo_validates_pedantically(self):
+        result = run("appstreamcli", "validate", "--no-net", "--pedantic",
+                     str(self.root / METAINFO))
+        self.assertEqual(FINDING.findall(result.stdout), [], result.stdout)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        metainfo = (self.root / METAINFO).read_text()
+        self.assertIn("<project_license>MIT</project_license>", metainfo)
+        self.assertIn(f'<release version="{self.field("Version")}"', metainfo)
+
+    def test_no_library_search_path_and_bound_now(self):
+        for binary in [self.root / PROGRAM, Path(BUILT_PROGRAM)]:
+            with self.subTest(binary=str(binary)):
+                section = dynamic_section(binary)
+                self.assertNotIn("RPATH", section)
+                self.assertNotIn("RUNPATH", section)
+                self.assertRegex(section, r"\(FLAGS_1\).*\bNOW\b")
+
+    def test_libraries_beside_the_working_folder_are_not_loaded(self):
+        # An empty search path entry means the working folder: a Qt library planted there must
+        # not be the one the program gets.
+        system_qt = run("sh", "-c", f"ldd '{BUILT_PROGRAM}' | grep libQt6Core").stdout.split()[2]
+        for binary in [self.root / PROGRAM, Path(BUILT_PROGRAM).resolve()]:
+            with self.subTest(binary=str(binary)), tempfile.TemporaryDirectory() as folder:
+                os.symlink(system_qt, Path(folder) / "libQt6Core.so.6")
+                loaded = run("ldd", str(binary), cwd=folder, check=True).stdout
+                self.assertRegex(loaded, rf"libQt6Core\.so\.6 => {re.escape(system_qt)} ")
 
     def test_installed_program_starts_and_closes(self):
         desktop = desktop_or_skip()
         self.addCleanup(desktop.close)
-        program = Program(desktop, str(self.root / "usr/bin/jumpypad"))
-        self.assertEqual(program.window.name, "tIrMo's JumpyPad")
+        program = Program(desktop, str(self.root / PROGRAM))
+        self.assertEqual(program.window.name, TITLE)
         self.assertIsNotNone(program.key("="))
-        desktop.close_window("tIrMo's JumpyPad")
+        # The desktop entry names the class the window really has, so that a dock can match them.
+        entry = configparser.ConfigParser(interpolation=None)
+        entry.optionxform = str
+        entry.read(self.root / DESKTOP_ENTRY)
+        window_class = desktop.window_class(TITLE)
+        self.assertEqual(window_class[1], entry["Desktop Entry"]["StartupWMClass"])
+        desktop.close_window(TITLE)
         self.assertEqual(program.wait_for_exit(), 0)
 
 
