@@ -16,6 +16,8 @@ from desktop_session import Program, desktop_or_skip
 
 CPACK_CONFIG = os.environ.get("JUMPYPAD_CPACK_CONFIG", "build/CPackConfig.cmake")
 BUILT_PROGRAM = os.environ.get("JUMPYPAD_BINARY", "build/jumpypad")
+HARDENED = os.environ.get("JUMPYPAD_HARDENED", "1") == "1"
+NOT_HARDENED = "a sanitized or Debug build is not the one a package is made from"
 APP_ID = "org.quirkforge.jumpypad"
 TITLE = "tIrMo's JumpyPad"
 PROGRAM = "usr/bin/jumpypad"
@@ -54,6 +56,7 @@ class PackageTest(unittest.TestCase):
     def field(self, name):
         return run("dpkg-deb", "-f", str(self.package), name, check=True).stdout.strip()
 
+    @unittest.skipUnless(HARDENED, NOT_HARDENED)
     def test_lintian_finds_nothing(self):
         # -I shows the informational tags too (hardening among them), --pedantic the rest.
         result = run("lintian", "-I", "--pedantic", str(self.package))
@@ -113,13 +116,18 @@ class PackageTest(unittest.TestCase):
         self.assertIn("<project_license>MIT</project_license>", metainfo)
         self.assertIn(f'<release version="{self.field("Version")}"', metainfo)
 
-    def test_no_library_search_path_and_bound_now(self):
+    def test_no_library_search_path(self):
         for binary in [self.root / PROGRAM, Path(BUILT_PROGRAM)]:
             with self.subTest(binary=str(binary)):
                 section = dynamic_section(binary)
                 self.assertNotIn("RPATH", section)
                 self.assertNotIn("RUNPATH", section)
-                self.assertRegex(section, r"\(FLAGS_1\).*\bNOW\b")
+
+    @unittest.skipUnless(HARDENED, NOT_HARDENED)
+    def test_symbols_bound_at_start(self):
+        for binary in [self.root / PROGRAM, Path(BUILT_PROGRAM)]:
+            with self.subTest(binary=str(binary)):
+                self.assertRegex(dynamic_section(binary), r"\(FLAGS_1\).*\bNOW\b")
 
     def test_libraries_beside_the_working_folder_are_not_loaded(self):
         # An empty search path entry means the working folder: a Qt library planted there must
