@@ -16,8 +16,9 @@ cmake --build build --parallel "$jobs"
 ctest --test-dir build --output-on-failure --parallel "$jobs"
 
 # A packager's build without the tests: made to fail if it reaches for GoogleTest, Qt Test or
-# Google Benchmark, which a distribution's build machine may not have.
-configure build-packager -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+# Google Benchmark, which a distribution's build machine may not have (and quiet about those
+# settings going unused, which is the point).
+configure build-packager --no-warn-unused-cli -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
     -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_Qt6Test=ON \
     -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON
 cmake --build build-packager --parallel "$jobs"
