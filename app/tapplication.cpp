@@ -12,6 +12,7 @@
 
 #include "exceptions.h"
 #include "program_module.h"
+#include "screen_pixels.h"
 #include "tform1.h"
 
 namespace {
@@ -71,6 +72,7 @@ void HoldStartupMessage(QtMsgType type, const QMessageLogContext& context, const
 TApplication::TApplication(const char* programPath) : programPath_(programPath) {
     argv_[0] = programPath_.data();
     argv_[1] = nullptr;
+    ScreenPixels::UseScreenPixelsOnX11();
     qtMessageHandler = qInstallMessageHandler(HoldStartupMessage);
     qt_ = std::make_unique<QApplication>(argc_, argv_);
     qInstallMessageHandler(qtMessageHandler);

@@ -142,23 +142,23 @@ void FormLoader::ApplyFormProperties() {
                              Required(form_, "ClientHeight").toInt());
     const QPoint position(Required(form_, "Left").toInt(), Required(form_, "Top").toInt());
 
+    // On X11 this is the session's Xft.dpi (one logical pixel is one screen pixel there); under
+    // Wayland it is what Qt reports for the surface.
     const int pixelsPerInch = qRound(form_.screen()->logicalDotsPerInch());
-    const QFont font = WindowFont(
-        fontName, std::abs(FontHeight(designFontHeight, pixelsPerInch, designPixelsPerInch)));
-    form_.setFont(font);
-    const int textHeight = QFontMetrics(font).height();
+    const Fit fit({designPixelsPerInch, designTextHeight, designFontHeight, designClient},
+                  pixelsPerInch, [&fontName](int pixelSize) {
+                      return QFontMetrics(WindowFont(fontName, pixelSize)).height();
+                  });
+    form_.setFont(WindowFont(fontName, fit.FontPixelSize()));
 
-    // The display's height follows its font before anything is scaled.
     const int systemFontHeight = QFontMetrics(QApplication::font()).height();
-    for (TEdit* edit : form_.findChildren<TEdit*>()) {
-        edit->resize(edit->width(), TEdit::AutoHeight(textHeight, systemFontHeight));
-    }
-
     QWidget* clientArea = form_.centralWidget();
     for (QWidget* control : clientArea->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        control->setGeometry(ScaleRect(control->geometry(), textHeight, designTextHeight));
+        control->setGeometry(qobject_cast<TEdit*>(control)
+                                 ? fit.Display(control->geometry(), systemFontHeight)
+                                 : fit.Control(control->geometry()));
     }
-    const QSize client = ScaleSize(designClient, textHeight, designTextHeight);
+    const QSize client = fit.Client();
     const int menuHeight = form_.menuBar()->heightForWidth(client.width());
     form_.resize(client.width(), client.height() + std::max(menuHeight, 0));
     form_.move(position);

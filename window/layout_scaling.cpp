@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "tedit.h"
+
 namespace LayoutScaling {
 
 int MulDiv(int value, int numerator, int denominator) {
@@ -35,6 +37,17 @@ QRect ScaleRect(const QRect& design, int textHeight, int designTextHeight) {
 QSize ScaleSize(const QSize& design, int textHeight, int designTextHeight) {
     return {MulDiv(design.width(), textHeight, designTextHeight),
             MulDiv(design.height(), textHeight, designTextHeight)};
+}
+
+Fit::Fit(const Design& design, int pixelsPerInch, const TextHeightOf& textHeightOf)
+    : design_(design),
+      fontPixelSize_(std::abs(FontHeight(design.fontHeight, pixelsPerInch, design.pixelsPerInch))),
+      textHeight_(textHeightOf(fontPixelSize_)) {}
+
+QRect Fit::Display(const QRect& design, int systemFontHeight) const {
+    QRect fitted = design;
+    fitted.setHeight(TEdit::AutoHeight(textHeight_, systemFontHeight));
+    return Control(fitted);
 }
 
 }  // namespace LayoutScaling
