@@ -3,6 +3,10 @@
 
 #include <QPainter>
 
+#include <cmath>
+
+#include "device_pixels.h"
+
 TBevel::TBevel(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
@@ -14,7 +18,10 @@ void TBevel::setStyle(BevelStyle style) {
 
 void TBevel::resizeEvent(QResizeEvent*) {
     // Only the frame is the bevel's own: the keys inside move and repaint without touching it.
-    setMask(QRegion(rect()).subtracted(rect().adjusted(1, 1, -1, -1)));
+    // Under a fractional scale the outermost device pixel may fall in the second logical pixel.
+    const qreal ratio = devicePixelRatioF();
+    const int band = ratio == std::floor(ratio) ? 1 : 2;
+    setMask(QRegion(rect()).subtracted(rect().adjusted(band, band, -band, -band)));
 }
 
 void TBevel::paintEvent(QPaintEvent*) {
@@ -22,14 +29,13 @@ void TBevel::paintEvent(QPaintEvent*) {
     const QColor highlight = palette().color(QPalette::Light);
     const QColor topLeft = style_ == bsLowered ? shadow : highlight;
     const QColor bottomRight = style_ == bsLowered ? highlight : shadow;
-    const int right = width() - 1;
-    const int bottom = height() - 1;
 
+    // Lines one device pixel wide, on the outermost device pixels, at any scale.
     QPainter painter(this);
-    painter.setPen(topLeft);
-    painter.drawLine(0, 0, right, 0);
-    painter.drawLine(0, 0, 0, bottom);
-    painter.setPen(bottomRight);
-    painter.drawLine(right, 0, right, bottom);
-    painter.drawLine(0, bottom, right, bottom);
+    const DevicePixels devicePixels(painter);
+    const QRect frame = devicePixels.Covered(rect());
+    painter.fillRect(frame.left(), frame.top(), frame.width(), 1, topLeft);
+    painter.fillRect(frame.left(), frame.top(), 1, frame.height(), topLeft);
+    painter.fillRect(frame.right(), frame.top(), 1, frame.height(), bottomRight);
+    painter.fillRect(frame.left(), frame.bottom(), frame.width(), 1, bottomRight);
 }

@@ -4,7 +4,31 @@
 #include <qdrawutil.h>
 #include <QImage>
 #include <QPainter>
-#include <QStyleOptionFocusRect>
+
+#include "device_pixels.h"
+
+namespace {
+
+constexpr int kFocusInset = 4;
+
+// Every other pixel of the rectangle's outline, as the window system's focus rectangle is.
+void DrawDottedFrame(QPainter& painter, const QRect& frame, const QColor& colour) {
+    const auto dot = [&](int x, int y) {
+        if ((x + y) % 2 == 0) {
+            painter.fillRect(x, y, 1, 1, colour);
+        }
+    };
+    for (int x = frame.left(); x <= frame.right(); ++x) {
+        dot(x, frame.top());
+        dot(x, frame.bottom());
+    }
+    for (int y = frame.top() + 1; y < frame.bottom(); ++y) {
+        dot(frame.left(), y);
+        dot(frame.right(), y);
+    }
+}
+
+}  // namespace
 
 TBitBtn::TBitBtn(QWidget* parent) : QAbstractButton(parent) {
     setFocusPolicy(Qt::StrongFocus);
@@ -50,21 +74,29 @@ QSize TBitBtn::sizeHint() const {
 }
 
 void TBitBtn::paintEvent(QPaintEvent*) {
+    // Drawn in device pixels, so that under a fractional scale the frame keeps its lines, the
+    // glyph its pixels (each a whole square of device pixels) and the focus its dots.
     QPainter painter(this);
+    const DevicePixels devicePixels(painter);
+    const QRect button = devicePixels.Covered(rect());
     const QBrush face = palette().button();
-    qDrawWinButton(&painter, rect(), palette(), isDown(), &face);
+    qDrawWinButton(&painter, button, palette(), isDown(), &face);
 
     const QPixmap image = currentGlyph();
-    QPoint topLeft((width() - image.width()) / 2, (height() - image.height()) / 2);
+    const int scale = devicePixels.WholeRatio();
+    const QSize size = image.size() * scale;
+    QPoint topLeft = button.topLeft() + QPoint((button.width() - size.width()) / 2,
+                                               (button.height() - size.height()) / 2);
     if (isDown()) {
-        topLeft += QPoint(1, 1);
+        topLeft += QPoint(scale, scale);
     }
-    painter.drawPixmap(topLeft, image);
+    painter.drawPixmap(QRect(topLeft, size), image);
 
+    // The focus shows from the first activation on, not only once the keyboard has moved it.
     if (hasFocus()) {
-        QStyleOptionFocusRect option;
-        option.initFrom(this);
-        option.rect = rect().adjusted(4, 4, -4, -4);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+        DrawDottedFrame(painter,
+                        devicePixels.Covered(rect().adjusted(kFocusInset, kFocusInset,
+                                                             -kFocusInset, -kFocusInset)),
+                        palette().color(QPalette::WindowText));
     }
 }
