@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 
+#include "about_box_placement.h"
 #include "ereaderror.h"
 #include "hint_controller.h"
 #include "key_jump.h"
@@ -255,5 +256,6 @@ void TForm1::About1Click(QObject*) {
     QPushButton* ok = box.addButton(QStringLiteral("&OK"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
+    AboutBoxPlacement::PlaceWhenShown(box);
     box.exec();
 }

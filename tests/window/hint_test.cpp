@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFontInfo>
 #include <QLabel>
 #include <QTest>
 
@@ -43,6 +44,9 @@ private slots:
         const QPoint below = form_->BitBtn1->mapToGlobal(QPoint(0, form_->BitBtn1->height() + 6));
         QCOMPARE(hint->pos(), below);
         QCOMPARE(hint->font().pointSize(), 8);
+        // Eight points at the screen's resolution: 11 pixels at 96 pixels per inch.
+        const QByteArray pixels = qgetenv("EXPECTED_HINT_PIXELS");
+        QCOMPARE(QFontInfo(hint->font()).pixelSize(), pixels.isEmpty() ? 11 : pixels.toInt());
         QCOMPARE(hint->grab().toImage().pixelColor(hint->width() / 2, 2).rgb(),
                  qRgb(255, 255, 128));
         QVERIFY(hint->frameStyle() & QFrame::Box);
