@@ -3,8 +3,6 @@
 
 #include <QPainter>
 
-#include <cmath>
-
 #include "device_pixels.h"
 
 TBevel::TBevel(QWidget* parent) : QWidget(parent) {
@@ -18,10 +16,7 @@ void TBevel::setStyle(BevelStyle style) {
 
 void TBevel::resizeEvent(QResizeEvent*) {
     // Only the frame is the bevel's own: the keys inside move and repaint without touching it.
-    // Under a fractional scale the outermost device pixel may fall in the second logical pixel.
-    const qreal ratio = devicePixelRatioF();
-    const int band = ratio == std::floor(ratio) ? 1 : 2;
-    setMask(QRegion(rect()).subtracted(rect().adjusted(band, band, -band, -band)));
+    setMask(QRegion(rect()).subtracted(rect().adjusted(1, 1, -1, -1)));
 }
 
 void TBevel::paintEvent(QPaintEvent*) {

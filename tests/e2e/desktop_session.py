@@ -26,11 +26,11 @@ class Unavailable(Exception):
     """The X server could not be started at all."""
 
 
-def desktop_or_skip():
+def desktop_or_skip(**options):
     """A new desktop; where no X server can start at all the tests are skipped, but never on CI,
     whose test command installs one."""
     try:
-        return Desktop()
+        return Desktop(**options)
     except Unavailable as reason:
         if os.environ.get("CI"):
             raise
@@ -101,19 +101,20 @@ class Processes:
 _shared_desktop = None
 
 
-def shared_desktop():
-    """The one desktop of this test process, started on first use."""
+def shared_desktop(**options):
+    """The one desktop of this test process, started on first use with those options."""
     global _shared_desktop
     if _shared_desktop is None:
-        _shared_desktop = desktop_or_skip()
+        _shared_desktop = desktop_or_skip(**options)
         atexit.register(_shared_desktop.close)
     return _shared_desktop
 
 
 class Desktop:
-    """Xvfb on a free display and a session bus with the accessibility bus on it."""
+    """Xvfb on a free display and a session bus with the accessibility bus on it. resources are
+    X resources for the session, as a desktop sets them with xrdb ("Xft.dpi: 192")."""
 
-    def __init__(self, width=1280, height=1024):
+    def __init__(self, width=1280, height=1024, resources=None):
         self.processes = Processes()
         try:
             xvfb = self.processes.start(
@@ -127,6 +128,8 @@ class Desktop:
             self.processes.stop_all()
             raise Unavailable("Xvfb did not start")
         self.display = ":" + number
+        if resources:
+            self._set_resources(resources)
         bus = self.processes.start(
             ["dbus-daemon", "--session", "--nofork", "--print-address=1"],
             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
@@ -145,6 +148,36 @@ class Desktop:
 
     def close(self):
         self.processes.stop_all()
+
+    def _set_resources(self, resources):
+        # Xvfb forgets the root window's resources when its last client goes: one stays.
+        self.processes.start(["xprop", "-display", self.display, "-root", "-spy"],
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        subprocess.run(["xrdb", "-display", self.display, "-merge"], input=resources.encode(),
+                       check=True)
+
+    def screenshot(self, x, y, width, height):
+        """What the screen shows in that rectangle, read back from the X server."""
+        from Xlib import X, display
+        screen = display.Display(self.display)
+        try:
+            image = screen.screen().root.get_image(x, y, width, height, X.ZPixmap, 0xFFFFFFFF)
+            return Screenshot(x, y, width, height, image.data)
+        finally:
+            screen.close()
+
+    def window_geometry(self, title):
+        """The mapped window of that title on the screen: x, y, width, height."""
+        from Xlib import display
+        screen = display.Display(self.display)
+        try:
+            window = wait_for(lambda: self._window_named(screen, screen.screen().root, title),
+                              what=f"a mapped window titled {title}")
+            geometry = window.get_geometry()
+            origin = window.translate_coords(screen.screen().root, 0, 0)
+            return -origin.x, -origin.y, geometry.width, geometry.height
+        finally:
+            screen.close()
 
     def xdotool(self, *arguments):
         subprocess.run(["xdotool", *map(str, arguments)], env=self.env, check=True)
@@ -203,6 +236,19 @@ class Desktop:
         return None
 
 
+class Screenshot:
+    """Pixels in screen coordinates, as (red, green, blue)."""
+
+    def __init__(self, x, y, width, height, data):
+        self.x, self.y, self.width, self.height = x, y, width, height
+        self._data = data
+
+    def pixel(self, x, y):
+        offset = ((y - self.y) * self.width + (x - self.x)) * 4
+        blue, green, red = self._data[offset], self._data[offset + 1], self._data[offset + 2]
+        return red, green, blue
+
+
 class FakeInput:
     def __init__(self, display_name):
         from Xlib import X, display
@@ -238,9 +284,10 @@ class FakeInput:
 class Program:
     """The program under test on a desktop, seen through its accessibility tree."""
 
-    def __init__(self, desktop, binary, wrapper=(), start_timeout=30):
+    def __init__(self, desktop, binary, wrapper=(), start_timeout=30, env=None):
         self.desktop = desktop
-        self.process = desktop.processes.start([*wrapper, binary], env=desktop.env,
+        self.process = desktop.processes.start([*wrapper, binary],
+                                               env=dict(desktop.env, **(env or {})),
                                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.application = wait_for(self._find_application, timeout=start_timeout,
                                     what="the program's accessible application")

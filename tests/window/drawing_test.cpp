@@ -32,7 +32,8 @@ struct Picture {
 int CountNear(const Picture& picture, int x, int y, int dx, int dy, QRgb colour) {
     int count = 0;
     for (int step = -kReach; step <= kReach; ++step) {
-        count += picture.At(x + step * dx, y + step * dy) == colour;
+        const QPoint at(x + step * dx, y + step * dy);
+        count += picture.image.valid(at) && picture.At(at.x(), at.y()) == colour;
     }
     return count;
 }
@@ -83,6 +84,30 @@ private slots:
         QCOMPARE(CountNear(picture, middleX, picture.Device(at.top() + at.height()) - 1, 0, 1,
                            bottomRight),
                  1);
+    }
+
+    // Whatever its size and place, a bevel's right and bottom lines are not rounded away.
+    void bevelEdgesAtAnyGeometry() {
+        QWidget window;
+        window.setAutoFillBackground(true);
+        window.resize(60, 60);
+        TBevel bevel(&window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QRgb shadow = bevel.palette().color(QPalette::Dark).rgb();
+        const QRgb highlight = bevel.palette().color(QPalette::Light).rgb();
+        for (int place = kReach; place < kReach + 4; ++place) {
+            for (int size = 3; size < 40; ++size) {
+                bevel.setGeometry(place, place, size, size);
+                const Picture picture(window);
+                const int middle = picture.Device(place + size / 2);
+                const int right = picture.Device(place + size) - 1;
+                QVERIFY2(CountNear(picture, right, middle, 1, 0, highlight) == 1 &&
+                             CountNear(picture, middle, right, 0, 1, highlight) == 1 &&
+                             CountNear(picture, picture.Device(place), middle, 1, 0, shadow) == 1,
+                         qPrintable(QStringLiteral("bevel at %1 of size %2").arg(place).arg(size)));
+            }
+        }
     }
 
     // Each of the glyph's pixels is one device pixel (or a whole square of them): the bitmap
