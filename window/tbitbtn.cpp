@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "tbitbtn.h"
 
-#include <qdrawutil.h>
 #include <QImage>
 #include <QPainter>
 
@@ -10,6 +9,30 @@
 namespace {
 
 constexpr int kFocusInset = 4;
+
+// The window system's 3-D button: two 1-pixel rings, lit top and left and shaded bottom and
+// right (the other way round when pressed), around the face. Filled, not stroked: a pen's line
+// under a fractional scale straddles pixels and comes out blended.
+void DrawButtonFrame(QPainter& painter, const QRect& r, const QPalette& colours, bool down) {
+    const QColor outerLit = down ? colours.color(QPalette::Shadow) : colours.color(QPalette::Light);
+    const QColor outerShade =
+        down ? colours.color(QPalette::Light) : colours.color(QPalette::Shadow);
+    const QColor innerLit = down ? colours.color(QPalette::Dark) : colours.color(QPalette::Button);
+    const QColor innerShade = down ? colours.color(QPalette::Button) : colours.color(QPalette::Dark);
+    const int x = r.x();
+    const int y = r.y();
+    const int w = r.width();
+    const int h = r.height();
+    painter.fillRect(x, y, w - 1, 1, outerLit);
+    painter.fillRect(x, y, 1, h - 1, outerLit);
+    painter.fillRect(x, y + h - 1, w, 1, outerShade);
+    painter.fillRect(x + w - 1, y, 1, h, outerShade);
+    painter.fillRect(x + 1, y + 1, w - 3, 1, innerLit);
+    painter.fillRect(x + 1, y + 1, 1, h - 3, innerLit);
+    painter.fillRect(x + 1, y + h - 2, w - 2, 1, innerShade);
+    painter.fillRect(x + w - 2, y + 1, 1, h - 2, innerShade);
+    painter.fillRect(x + 2, y + 2, w - 4, h - 4, colours.brush(QPalette::Button));
+}
 
 // Every other pixel of the rectangle's outline, as the window system's focus rectangle is.
 void DrawDottedFrame(QPainter& painter, const QRect& frame, const QColor& colour) {
@@ -79,8 +102,7 @@ void TBitBtn::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const DevicePixels devicePixels(painter);
     const QRect button = devicePixels.Covered(rect());
-    const QBrush face = palette().button();
-    qDrawWinButton(&painter, button, palette(), isDown(), &face);
+    DrawButtonFrame(painter, button, palette(), isDown());
 
     const QPixmap image = currentGlyph();
     const int scale = devicePixels.WholeRatio();

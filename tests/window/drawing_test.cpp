@@ -110,6 +110,26 @@ private slots:
         }
     }
 
+    // The colour button's 3-D frame: lit outer pixels top and left, shaded ones bottom and right
+    // with the dark ring inside them, each exactly its colour (not blended with its neighbour).
+    void colourButtonFrame() {
+        TBitBtn* button = form_->BitBtn1;
+        const Picture picture(*form_->centralWidget());
+        const QPalette& colours = button->palette();
+        const int left = picture.Device(button->x());
+        const int top = picture.Device(button->y());
+        const int right = picture.Device(button->x() + button->width()) - 1;
+        const int bottom = picture.Device(button->y() + button->height()) - 1;
+        const int middleX = (left + right) / 2;
+        const int middleY = (top + bottom) / 2;
+        QCOMPARE(picture.At(middleX, top), colours.color(QPalette::Light).rgb());
+        QCOMPARE(picture.At(left, middleY), colours.color(QPalette::Light).rgb());
+        QCOMPARE(picture.At(right, middleY), colours.color(QPalette::Shadow).rgb());
+        QCOMPARE(picture.At(middleX, bottom), colours.color(QPalette::Shadow).rgb());
+        QCOMPARE(picture.At(right - 1, middleY), colours.color(QPalette::Dark).rgb());
+        QCOMPARE(picture.At(middleX, bottom - 1), colours.color(QPalette::Dark).rgb());
+    }
+
     // Each of the glyph's pixels is one device pixel (or a whole square of them): the bitmap
     // turns up unchanged in the picture, near the button's centre.
     void glyphPixelForPixel() {
