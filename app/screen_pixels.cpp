@@ -51,7 +51,9 @@ bool SocketExists(const std::string& path) {
 // device-pixel ratio or a resolution of their own between the program and the screen; a user's
 // own QT_SCALE_FACTOR is left alone, as it only enlarges.
 constexpr const char* kSessionScaleVariables[] = {
-    "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_USE_PHYSICAL_DPI",
+    "QT_SCREEN_SCALE_FACTORS",
+    "QT_AUTO_SCREEN_SCALE_FACTOR",
+    "QT_USE_PHYSICAL_DPI",
     "QT_FONT_DPI",
 };
 

@@ -44,8 +44,8 @@ QPoint TopLeft(const QRect& screen, const QSize& box, int pixelsPerInch) {
     using LayoutScaling::MulDiv;
     const QSize laidOut(MulDiv(box.width(), kLayoutPixelsPerInch, pixelsPerInch),
                         MulDiv(box.height(), kLayoutPixelsPerInch, pixelsPerInch));
-    return screen.topLeft() + QPoint((screen.width() - laidOut.width()) / 2,
-                                     (screen.height() - laidOut.height()) / 2);
+    return screen.topLeft() +
+           QPoint((screen.width() - laidOut.width()) / 2, (screen.height() - laidOut.height()) / 2);
 }
 
 void PlaceWhenShown(QDialog& box) {

@@ -18,7 +18,8 @@ void DrawButtonFrame(QPainter& painter, const QRect& r, const QPalette& colours,
     const QColor outerShade =
         down ? colours.color(QPalette::Light) : colours.color(QPalette::Shadow);
     const QColor innerLit = down ? colours.color(QPalette::Dark) : colours.color(QPalette::Button);
-    const QColor innerShade = down ? colours.color(QPalette::Button) : colours.color(QPalette::Dark);
+    const QColor innerShade =
+        down ? colours.color(QPalette::Button) : colours.color(QPalette::Dark);
     const int x = r.x();
     const int y = r.y();
     const int w = r.width();
@@ -117,8 +118,8 @@ void TBitBtn::paintEvent(QPaintEvent*) {
     // The focus shows from the first activation on, not only once the keyboard has moved it.
     if (hasFocus()) {
         DrawDottedFrame(painter,
-                        devicePixels.Covered(rect().adjusted(kFocusInset, kFocusInset,
-                                                             -kFocusInset, -kFocusInset)),
+                        devicePixels.Covered(
+                            rect().adjusted(kFocusInset, kFocusInset, -kFocusInset, -kFocusInset)),
                         palette().color(QPalette::WindowText));
     }
 }

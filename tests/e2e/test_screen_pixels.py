@@ -3,6 +3,7 @@
 scale: the window in screen pixels, jumps of at most 11 screen pixels, and bevels with all four
 1-pixel edges. Each class needs a desktop of its own, so each runs in a process of its own."""
 
+import os
 import time
 import unittest
 
@@ -22,7 +23,6 @@ LOWERED = {"Bevel1": True, "Bevel2": False}
 
 
 def binary():
-    import os
     return os.environ.get("JUMPYPAD_BINARY", "build/jumpypad")
 
 

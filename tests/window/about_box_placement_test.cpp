@@ -26,16 +26,16 @@ private slots:
         QTest::addColumn<QPoint>("topLeft");
         const QRect screen(0, 0, 1280, 1024);
         QTest::newRow("96: centred") << screen << QSize(300, 120) << 96 << QPoint(490, 452);
-        QTest::newRow("96: odd sizes round down") << screen << QSize(301, 121) << 96
-                                                  << QPoint(489, 451);
+        QTest::newRow("96: odd sizes round down")
+            << screen << QSize(301, 121) << 96 << QPoint(489, 451);
         QTest::newRow("120: laid out at 300 x 120")
             << screen << QSize(375, 150) << 120 << QPoint(490, 452);
         QTest::newRow("144: laid out at 301 x 121")
             << screen << QSize(451, 181) << 144 << QPoint(489, 451);
         QTest::newRow("192: laid out at half the size")
             << screen << QSize(600, 240) << 192 << QPoint(490, 452);
-        QTest::newRow("second screen") << QRect(1280, 0, 1920, 1080) << QSize(300, 120) << 96
-                                       << QPoint(2090, 480);
+        QTest::newRow("second screen")
+            << QRect(1280, 0, 1920, 1080) << QSize(300, 120) << 96 << QPoint(2090, 480);
     }
     void topLeft() {
         QFETCH(QRect, screen);
@@ -65,8 +65,10 @@ private slots:
         QVERIFY2(qAbs(shown.x() - (screen.width() - laidOut.width()) / 2) <= 1 &&
                      qAbs(shown.y() - (screen.height() - laidOut.height()) / 2) <= 1,
                  qPrintable(QStringLiteral("box at %1, %2, %3 x %4")
-                                .arg(shown.x()).arg(shown.y())
-                                .arg(shown.width()).arg(shown.height())));
+                                .arg(shown.x())
+                                .arg(shown.y())
+                                .arg(shown.width())
+                                .arg(shown.height())));
     }
 
 private:

@@ -140,8 +140,9 @@ private slots:
         const QRect device(QPoint(picture.Device(button->x()), picture.Device(button->y())),
                            QPoint(picture.Device(button->x() + button->width()) - 1,
                                   picture.Device(button->y() + button->height()) - 1));
-        const QPoint centred = device.topLeft() +
-                               QPoint(device.width() - 16 * scale, device.height() - 16 * scale) / 2;
+        const QPoint centred =
+            device.topLeft() +
+            QPoint(device.width() - 16 * scale, device.height() - 16 * scale) / 2;
         QList<QPoint> found;
         for (int dy = -kReach; dy <= kReach; ++dy) {
             for (int dx = -kReach; dx <= kReach; ++dx) {
@@ -150,8 +151,8 @@ private slots:
                 for (int y = 0; y < 16 * scale && same; ++y) {
                     for (int x = 0; x < 16 * scale && same; ++x) {
                         const QRgb wanted = glyph.pixel(x / scale, y / scale);
-                        same = qAlpha(wanted) == 0 || picture.At(origin.x() + x, origin.y() + y) ==
-                                                          (wanted | 0xFF000000u);
+                        same = qAlpha(wanted) == 0 ||
+                               picture.At(origin.x() + x, origin.y() + y) == (wanted | 0xFF000000u);
                     }
                 }
                 if (same) {
@@ -160,9 +161,10 @@ private slots:
             }
         }
         QCOMPARE(found.size(), 1);
-        QVERIFY2(std::abs(found[0].x()) <= 1 && std::abs(found[0].y()) <= 1,
-                 qPrintable(QStringLiteral("glyph %1, %2 off centre").arg(found[0].x())
-                                .arg(found[0].y())));
+        QVERIFY2(
+            std::abs(found[0].x()) <= 1 && std::abs(found[0].y()) <= 1,
+            qPrintable(
+                QStringLiteral("glyph %1, %2 off centre").arg(found[0].x()).arg(found[0].y())));
     }
 
     void captionsCentred_data() {
@@ -193,7 +195,8 @@ private slots:
         const qreal faceCentre = (left + right) / 2.0;
         QVERIFY2(std::abs(inkCentre - faceCentre) <= 1.0,
                  qPrintable(QStringLiteral("caption centred at %1, the face at %2")
-                                .arg(inkCentre).arg(faceCentre)));
+                                .arg(inkCentre)
+                                .arg(faceCentre)));
     }
 
     // The colour button has the focus from the first activation on, and shows it with a dotted

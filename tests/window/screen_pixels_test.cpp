@@ -34,20 +34,21 @@ private slots:
             << "DISPLAY=:0 WAYLAND_DISPLAY=wayland-0 XDG_RUNTIME_DIR=/run/user/1000 "
                "XDG_SESSION_TYPE=wayland"
             << "/run/user/1000/wayland-0" << Platform::Wayland;
-        QTest::newRow("Wayland display alone")
-            << "WAYLAND_DISPLAY=w1 XDG_RUNTIME_DIR=/r" << "/r/w1" << Platform::Wayland;
+        QTest::newRow("Wayland display alone") << "WAYLAND_DISPLAY=w1 XDG_RUNTIME_DIR=/r"
+                                               << "/r/w1" << Platform::Wayland;
         QTest::newRow("Wayland session type alone finds wayland-0")
-            << "DISPLAY=:0 XDG_SESSION_TYPE=wayland XDG_RUNTIME_DIR=/r" << "/r/wayland-0"
-            << Platform::Wayland;
-        QTest::newRow("Wayland display as a path")
-            << "DISPLAY=:0 WAYLAND_DISPLAY=/tmp/w/socket" << "/tmp/w/socket" << Platform::Wayland;
+            << "DISPLAY=:0 XDG_SESSION_TYPE=wayland XDG_RUNTIME_DIR=/r"
+            << "/r/wayland-0" << Platform::Wayland;
+        QTest::newRow("Wayland display as a path") << "DISPLAY=:0 WAYLAND_DISPLAY=/tmp/w/socket"
+                                                   << "/tmp/w/socket" << Platform::Wayland;
         QTest::newRow("compositor gone: Qt falls back to X11")
             << "DISPLAY=:0 WAYLAND_DISPLAY=wayland-1 XDG_RUNTIME_DIR=/r XDG_SESSION_TYPE=wayland"
             << "/r/wayland-0" << Platform::X11;
         QTest::newRow("Wayland socket without a runtime folder")
-            << "DISPLAY=:0 WAYLAND_DISPLAY=wayland-0" << "wayland-0" << Platform::X11;
-        QTest::newRow("a socket nobody asked for")
-            << "DISPLAY=:0 XDG_RUNTIME_DIR=/r" << "/r/wayland-0" << Platform::X11;
+            << "DISPLAY=:0 WAYLAND_DISPLAY=wayland-0"
+            << "wayland-0" << Platform::X11;
+        QTest::newRow("a socket nobody asked for") << "DISPLAY=:0 XDG_RUNTIME_DIR=/r"
+                                                   << "/r/wayland-0" << Platform::X11;
         QTest::newRow("user picks X11 in a Wayland session")
             << "QT_QPA_PLATFORM=xcb DISPLAY=:0 WAYLAND_DISPLAY=wayland-0 XDG_RUNTIME_DIR=/r"
             << "/r/wayland-0" << Platform::X11;
@@ -55,14 +56,13 @@ private slots:
             << "QT_QPA_PLATFORM=wayland DISPLAY=:0 WAYLAND_DISPLAY=w XDG_RUNTIME_DIR=/r"
             << "/r/w" << Platform::Wayland;
         QTest::newRow("user's list, first reachable wins")
-            << "QT_QPA_PLATFORM=wayland;xcb DISPLAY=:0 XDG_RUNTIME_DIR=/r" << none
-            << Platform::X11;
-        QTest::newRow("plugin options") << "QT_QPA_PLATFORM=wayland-egl:x=1 WAYLAND_SOCKET=5"
-                                        << none << Platform::Wayland;
-        QTest::newRow("X11 plugin with options") << "QT_QPA_PLATFORM=xcb:foo DISPLAY=:1" << none
-                                                 << Platform::X11;
-        QTest::newRow("offscreen") << "QT_QPA_PLATFORM=offscreen DISPLAY=:0" << none
-                                   << Platform::Other;
+            << "QT_QPA_PLATFORM=wayland;xcb DISPLAY=:0 XDG_RUNTIME_DIR=/r" << none << Platform::X11;
+        QTest::newRow("plugin options")
+            << "QT_QPA_PLATFORM=wayland-egl:x=1 WAYLAND_SOCKET=5" << none << Platform::Wayland;
+        QTest::newRow("X11 plugin with options")
+            << "QT_QPA_PLATFORM=xcb:foo DISPLAY=:1" << none << Platform::X11;
+        QTest::newRow("offscreen")
+            << "QT_QPA_PLATFORM=offscreen DISPLAY=:0" << none << Platform::Other;
         QTest::newRow("X11 server missing, next in the list")
             << "QT_QPA_PLATFORM=xcb;offscreen" << none << Platform::Other;
     }
