@@ -4,13 +4,13 @@
 #include <QApplication>
 #include <QList>
 #include <QMessageBox>
-#include <QPointer>
 
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
 
 #include "exceptions.h"
+#include "modal_scope.h"
 #include "program_module.h"
 #include "screen_pixels.h"
 #include "tform1.h"
@@ -132,11 +132,8 @@ void TApplication::HandleException(const std::exception& error) noexcept {
     }
     const Exception* exception = AsException(error);
     const QString message = FromLocal(exception ? exception->Message() : error.what());
-    QPointer<QWidget> active = QApplication::activeWindow();
+    const ModalScope scope(QApplication::activeWindow());
     ShowStopBox(title_.left(kMaxCaptionLength), message + QLatin1Char('.'));
-    if (active) {
-        active->activateWindow();
-    }
 }
 
 void TApplication::ShowFallbackReport(const std::exception& error) noexcept {

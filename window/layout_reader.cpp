@@ -17,6 +17,7 @@
 #include "tbitbtn.h"
 #include "tbutton.h"
 #include "tedit.h"
+#include "tmainmenu.h"
 
 namespace {
 
@@ -33,11 +34,11 @@ QWidget* Create(QWidget* parent) {
 const std::map<QString, QWidget* (*)(QWidget*)>& ControlClasses() {
     static const std::map<QString, QWidget* (*)(QWidget*)> classes = {
         {QStringLiteral("QWidget"), Create<QWidget>},
-        {QStringLiteral("QMenuBar"), Create<QMenuBar>},
         {QStringLiteral("TBevel"), Create<TBevel>},
         {QStringLiteral("TBitBtn"), Create<TBitBtn>},
         {QStringLiteral("TButton"), Create<TButton>},
         {QStringLiteral("TEdit"), Create<TEdit>},
+        {QStringLiteral("TMainMenu"), Create<TMainMenu>},
     };
     return classes;
 }

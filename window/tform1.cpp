@@ -2,7 +2,6 @@
 #include "tform1.h"
 
 #include <QAction>
-#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -10,16 +9,20 @@
 #include <functional>
 
 #include "about_box_placement.h"
+#include "accessible_tree.h"
+#include "display_announcer.h"
 #include "ereaderror.h"
 #include "hint_controller.h"
 #include "key_jump.h"
 #include "keyboard_navigation.h"
 #include "keypad.h"
+#include "modal_scope.h"
 #include "random_source.h"
 #include "tbevel.h"
 #include "tbitbtn.h"
 #include "tbutton.h"
 #include "tedit.h"
+#include "tmainmenu.h"
 
 TForm1* Form1 = nullptr;
 
@@ -70,6 +73,7 @@ Control* Require(const QObject& form, const QString& name) {
 }  // namespace
 
 TForm1::TForm1(ErrorReport& errors, const QString& layout) {
+    AccessibleTree::Install();
     Form1 = this;
     try {
         FormLoader::Build(*this, Handlers(), errors, layout);
@@ -83,6 +87,8 @@ TForm1::TForm1(ErrorReport& errors, const QString& layout) {
     }
     navigation_ = std::make_unique<KeyboardNavigation>(*centralWidget());
     hints_ = std::make_unique<HintController>(*centralWidget());
+    announcer_ = new DisplayAnnouncer(centralWidget());
+    DescribeControls();
 }
 
 TForm1::~TForm1() {
@@ -97,11 +103,24 @@ void TForm1::FindControls() {
         this->*kKeyMembers[i].field = Require<TButton>(*this, Name(Keypad[i].name));
     }
     BitBtn1 = Require<TBitBtn>(*this, QStringLiteral("BitBtn1"));
-    MainMenu1 = Require<QMenuBar>(*this, QStringLiteral("MainMenu1"));
+    MainMenu1 = Require<TMainMenu>(*this, QStringLiteral("MainMenu1"));
     Quit1 = Require<QAction>(*this, QStringLiteral("Quit1"));
     About1 = Require<QAction>(*this, QStringLiteral("About1"));
     Bevel1 = Require<TBevel>(*this, QStringLiteral("Bevel1"));
     Bevel2 = Require<TBevel>(*this, QStringLiteral("Bevel2"));
+}
+
+void TForm1::DescribeControls() {
+    for (const KeypadKey& key : Keypad) {
+        Key(key)->setAccessibleDescription(Name(key.description));
+    }
+    // A hint says what its control does.
+    for (QWidget* control : centralWidget()->findChildren<QWidget*>()) {
+        const QString hint = control->property("Hint").toString();
+        if (!hint.isEmpty()) {
+            control->setAccessibleDescription(hint);
+        }
+    }
 }
 
 void TForm1::SetColor(std::uint32_t color) {
@@ -135,56 +154,61 @@ FormLoader::Handlers TForm1::Handlers() {
     return handlers;
 }
 
+void TForm1::Press(const KeypadKey& key) {
+    PressKey(*Edit1, key);
+    announcer_->Announce(Edit1->text());
+}
+
 void TForm1::Button1Click(QObject*) {
-    PressKey(*Edit1, Keypad[0]);
+    Press(Keypad[0]);
 }
 void TForm1::Button2Click(QObject*) {
-    PressKey(*Edit1, Keypad[1]);
+    Press(Keypad[1]);
 }
 void TForm1::Button3Click(QObject*) {
-    PressKey(*Edit1, Keypad[2]);
+    Press(Keypad[2]);
 }
 void TForm1::Button4Click(QObject*) {
-    PressKey(*Edit1, Keypad[3]);
+    Press(Keypad[3]);
 }
 void TForm1::Button5Click(QObject*) {
-    PressKey(*Edit1, Keypad[4]);
+    Press(Keypad[4]);
 }
 void TForm1::Button6Click(QObject*) {
-    PressKey(*Edit1, Keypad[5]);
+    Press(Keypad[5]);
 }
 void TForm1::Button7Click(QObject*) {
-    PressKey(*Edit1, Keypad[6]);
+    Press(Keypad[6]);
 }
 void TForm1::Button8Click(QObject*) {
-    PressKey(*Edit1, Keypad[7]);
+    Press(Keypad[7]);
 }
 void TForm1::Button9Click(QObject*) {
-    PressKey(*Edit1, Keypad[8]);
+    Press(Keypad[8]);
 }
 void TForm1::Button10Click(QObject*) {
-    PressKey(*Edit1, Keypad[9]);
+    Press(Keypad[9]);
 }
 void TForm1::Button11Click(QObject*) {
-    PressKey(*Edit1, Keypad[10]);
+    Press(Keypad[10]);
 }
 void TForm1::Button12Click(QObject*) {
-    PressKey(*Edit1, Keypad[11]);
+    Press(Keypad[11]);
 }
 void TForm1::Button13Click(QObject*) {
-    PressKey(*Edit1, Keypad[12]);
+    Press(Keypad[12]);
 }
 void TForm1::Button14Click(QObject*) {
-    PressKey(*Edit1, Keypad[13]);
+    Press(Keypad[13]);
 }
 void TForm1::Button15Click(QObject*) {
-    PressKey(*Edit1, Keypad[14]);
+    Press(Keypad[14]);
 }
 void TForm1::Button16Click(QObject*) {
-    PressKey(*Edit1, Keypad[15]);
+    Press(Keypad[15]);
 }
 void TForm1::Button17Click(QObject*) {
-    PressKey(*Edit1, Keypad[16]);
+    Press(Keypad[16]);
 }
 
 void TForm1::Button1MouseMove(QObject*, Qt::KeyboardModifiers, int, int) {
@@ -257,5 +281,6 @@ void TForm1::About1Click(QObject*) {
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
     AboutBoxPlacement::PlaceWhenShown(box);
+    const ModalScope scope(this);
     box.exec();
 }

@@ -8,15 +8,16 @@
 
 #include "form_loader.h"
 
+class DisplayAnnouncer;
 class ErrorReport;
 class HintController;
 class KeyboardNavigation;
 class QAction;
-class QMenuBar;
 class TBevel;
 class TBitBtn;
 class TButton;
 class TEdit;
+class TMainMenu;
 struct KeypadKey;
 
 // The calculator's one window. Its controls are built from the layout resource when it is
@@ -51,7 +52,7 @@ public:
     TButton* Button16 = nullptr;
     TButton* Button17 = nullptr;
     TBitBtn* BitBtn1 = nullptr;
-    QMenuBar* MainMenu1 = nullptr;
+    TMainMenu* MainMenu1 = nullptr;
     QAction* Quit1 = nullptr;
     QAction* About1 = nullptr;
     TBevel* Bevel1 = nullptr;
@@ -108,10 +109,14 @@ public:
 private:
     FormLoader::Handlers Handlers();
     void FindControls();
+    void DescribeControls();
+    // Runs the key's operation and announces what the display then shows.
+    void Press(const KeypadKey& key);
 
     std::uint32_t color_ = 0;
     std::unique_ptr<KeyboardNavigation> navigation_;
     std::unique_ptr<HintController> hints_;
+    DisplayAnnouncer* announcer_ = nullptr;
 };
 
 // The one main window, from its creation to the end of the program.

@@ -10,6 +10,7 @@
 #include "tbevel.h"
 #include "tbitbtn.h"
 #include "tedit.h"
+#include "tmainmenu.h"
 #include "window_test_main.h"
 
 // The colour button and the two menu commands.

@@ -2,9 +2,19 @@
 #include "modal_boxes.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
+
+#include "tform1.h"
+
+namespace {
+bool MainWindowReadsDisabled() {
+    QAccessibleInterface* window = Form1 ? QAccessible::queryAccessibleInterface(Form1) : nullptr;
+    return window && window->state().disabled;
+}
+}  // namespace
 
 ModalBoxes::ModalBoxes(Qt::Key dismissKey) : dismissKey_(dismissKey) {
     connect(&poll_, &QTimer::timeout, this, &ModalBoxes::Poll);
@@ -23,7 +33,8 @@ void ModalBoxes::Poll() {
              box->icon(),
              {},
              false,
-             box->windowModality() == Qt::ApplicationModal};
+             box->windowModality() == Qt::ApplicationModal,
+             MainWindowReadsDisabled()};
     for (QAbstractButton* button : box->buttons()) {
         seen.buttons.append(button->text());
     }

@@ -20,6 +20,7 @@ public:
         QStringList buttons;
         bool defaultIsEscape;
         bool applicationModal;  // the program's other windows take no input while it is up
+        bool mainWindowReadsDisabled;  // what screen readers are told of the main window then
     };
 
     explicit ModalBoxes(Qt::Key dismissKey = Qt::Key_Return);

@@ -16,6 +16,7 @@
 #include "tbutton.h"
 #include "tedit.h"
 #include "tform1.h"
+#include "tmainmenu.h"
 #include "window_test_main.h"
 
 namespace {

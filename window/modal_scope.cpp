@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: MIT
+#include "modal_scope.h"
+
+#include <QAccessible>
+#include <QList>
+
+namespace {
+// One entry per scope: boxes can stack.
+QList<const QWidget*> blockedWindows;
+}  // namespace
+
+ModalScope::ModalScope(QWidget* window) : window_(window) {
+    if (!window_) {
+        return;
+    }
+    focus_ = window_->focusWidget();
+    blockedWindows.append(window_.data());
+    ReportEnabledChange();
+}
+
+ModalScope::~ModalScope() {
+    if (!window_) {
+        return;
+    }
+    blockedWindows.removeOne(window_.data());
+    ReportEnabledChange();
+    window_->activateWindow();
+    if (focus_ && focus_->window() == window_) {
+        focus_->setFocus(Qt::ActiveWindowFocusReason);
+    }
+}
+
+bool ModalScope::Blocks(const QWidget& window) {
+    return blockedWindows.contains(&window);
+}
+
+void ModalScope::ReportEnabledChange() const {
+    QAccessible::State changed;
+    changed.disabled = true;
+    QAccessibleStateChangeEvent event(window_.data(), changed);
+    QAccessible::updateAccessibility(&event);
+}
