@@ -248,6 +248,46 @@ class Screenshot:
         blue, green, red = self._data[offset], self._data[offset + 1], self._data[offset + 2]
         return red, green, blue
 
+    def __eq__(self, other):
+        return ((self.x, self.y, self.width, self.height, self._data) ==
+                (other.x, other.y, other.width, other.height, other._data))
+
+
+class AccessibleEvents:
+    """The accessibility bus's events of the given types, as a screen reader receives them. Each
+    is kept as (type, role, name, detail1, source), read when it is taken off the bus."""
+
+    def __init__(self, atspi, *types):
+        from gi.repository import GLib
+        self._context = GLib.MainContext.default()
+        self._atspi = atspi
+        self._types = types
+        self.seen = []
+        for event_type in types:
+            atspi.Registry.registerEventListener(self._record, event_type)
+
+    def _record(self, event):
+        try:
+            self.seen.append((event.type, event.source.getRoleName(), event.source.name,
+                              event.detail1, event.source))
+        except Exception:  # a source that is gone by now says nothing
+            pass
+
+    def take(self):
+        """Everything that has arrived."""
+        while self._context.pending():
+            self._context.iteration(False)
+        return self.seen
+
+    def wait_for(self, condition, timeout=10.0, what="an event"):
+        """Everything that has arrived, once condition holds for it."""
+        wait_for(lambda: condition(self.take()), timeout=timeout, what=what)
+        return self.seen
+
+    def close(self):
+        for event_type in self._types:
+            self._atspi.Registry.deregisterEventListener(self._record, event_type)
+
 
 class FakeInput:
     def __init__(self, display_name):

@@ -90,9 +90,9 @@ private:
 };
 
 void AccessibilityTest::keys() {
-    const QStringList descriptions = {"One",   "Two",      "Three",    "Four",   "Five",
-                                      "Six",   "Seven",    "Eight",    "Nine",   "Zero",
-                                      "Point", "Add",      "Subtract", "Multiply", "Divide",
+    const QStringList descriptions = {"One",        "Two",        "Three",    "Four",     "Five",
+                                      "Six",        "Seven",      "Eight",    "Nine",     "Zero",
+                                      "Point",      "Add",        "Subtract", "Multiply", "Divide",
                                       "Show total", "Clear entry"};
     QCOMPARE(qsizetype(Keypad.size()), descriptions.size());
     for (std::size_t i = 0; i < Keypad.size(); ++i) {

@@ -19,7 +19,7 @@ public:
         QMessageBox::Icon icon;
         QStringList buttons;
         bool defaultIsEscape;
-        bool applicationModal;  // the program's other windows take no input while it is up
+        bool applicationModal;         // the program's other windows take no input while it is up
         bool mainWindowReadsDisabled;  // what screen readers are told of the main window then
     };
 

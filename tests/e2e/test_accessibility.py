@@ -1,0 +1,143 @@
+# SPDX-License-Identifier: MIT
+"""The program as a screen reader meets it: what the controls are called and say they do, what
+is heard when the display changes, where the focus goes after a box, and the menu by keyboard.
+Everything is read through the accessibility bus, as Orca reads it."""
+
+import unittest
+
+from desktop_session import AccessibleEvents, FreshProgramTest, wait_for
+
+KEY_DESCRIPTIONS = [
+    ("1", "One"), ("2", "Two"), ("3", "Three"), ("4", "Four"), ("5", "Five"), ("6", "Six"),
+    ("7", "Seven"), ("8", "Eight"), ("9", "Nine"), ("0", "Zero"), (".", "Point"),
+    ("+", "Add"), ("-", "Subtract"), ("*", "Multiply"), ("/", "Divide"), ("=", "Show total"),
+    ("C", "Clear entry"),
+]
+COLOUR_BUTTON = "Play with Form Colours"
+FOCUSED = "object:state-changed:focused"
+SHOWING = "object:state-changed:showing"
+
+
+class AccessibilityTest(FreshProgramTest):
+    def setUp(self):
+        # Listening before the program starts, so that it knows from the first event on.
+        self.events = AccessibleEvents(self.desktop.atspi, FOCUSED, SHOWING)
+        self.addCleanup(self.events.close)
+        super().setUp()
+        self.atspi = self.desktop.atspi
+
+    def has_state(self, accessible, state):
+        return accessible.getState().contains(state)
+
+    def focused(self, accessible):
+        return self.has_state(accessible, self.atspi.STATE_FOCUSED)
+
+    def focus_events_for(self, role, name, events):
+        return [e for e in events if e[0] == FOCUSED and e[1] == role and e[2] == name and e[3]]
+
+    def keys(self, *names):
+        self.desktop.xdotool("key", *names)
+
+    def test_keys_and_controls_are_described(self):
+        for caption, description in KEY_DESCRIPTIONS:
+            with self.subTest(key=caption):
+                key = self.program.key(caption)
+                self.assertIsNotNone(key)
+                self.assertEqual(key.description, description)
+        colours = self.program.find(role="push button", name=COLOUR_BUTTON)
+        self.assertEqual(colours.description, COLOUR_BUTTON)
+
+        display = self.program.find(role="text", name="Display", within=self.program.window)
+        self.assertTrue(self.has_state(display, self.atspi.STATE_READ_ONLY))
+        self.assertFalse(self.has_state(display, self.atspi.STATE_FOCUSABLE))
+
+        # The bevels are decoration: the client area holds only controls.
+        client_area = display.parent
+        roles = sorted({client_area.getChildAtIndex(i).getRoleName()
+                        for i in range(client_area.childCount)})
+        self.assertEqual(roles, ["notification", "push button", "text"])
+
+        menu_bar = self.program.find(role="menu bar", name="Main menu")
+        self.assertEqual([(menu_bar.getChildAtIndex(i).getRoleName(),
+                           menu_bar.getChildAtIndex(i).name) for i in range(menu_bar.childCount)],
+                         [("menu item", "Quit"), ("menu item", "About")])
+
+    def test_every_key_press_is_announced(self):
+        self.program.activate()
+        self.keys("Right", "Return", "Right", "Return")  # "1" then "2", pressed with Enter
+
+        def announcements(events):
+            return [e for e in events if e[0] == SHOWING and e[1] == "notification" and e[3]]
+        shown = self.events.wait_for(lambda events: len(announcements(events)) == 2,
+                                     what="one notification for each press")
+        self.assertEqual(announcements(shown)[-1][2], "12")
+        self.assertEqual(self.program.display_text(), "12")
+        self.program.click(self.program.key("+"))
+        self.events.wait_for(lambda events: len(announcements(events)) == 3,
+                             what="the click announced")
+        self.assertEqual(announcements(self.events.take())[-1][2], "Empty")
+
+    def test_focus_comes_back_after_each_box(self):
+        self.program.activate()
+        self.keys(*["Right"] * 12)  # to "+"
+        plus = self.program.key("+")
+        wait_for(lambda: self.focused(plus), what='the focus on "+"')
+        enabled = self.atspi.STATE_ENABLED
+
+        for name, open_keys, dismiss in [("error box", ["Return"], "Return"),
+                                         ("About box", ["F10", "Right", "Return"], "Escape")]:
+            with self.subTest(box=name):
+                self.keys(*open_keys)
+                wait_for(lambda: self.program.dialogs(), what=f"the {name}")
+                self.assertFalse(self.has_state(self.program.window, enabled),
+                                 "the main window reads enabled under the box")
+                before = len(self.events.take())
+                self.keys(dismiss)
+                wait_for(lambda: not self.program.dialogs(), what=f"the {name} to close")
+                self.events.wait_for(
+                    lambda events: self.focus_events_for("push button", "+", events[before:]),
+                    what='a focus event for "+"')
+                self.assertTrue(self.focused(plus))
+                self.assertTrue(self.has_state(self.program.window, enabled))
+        # The keys answer at once: "." is the one before "+".
+        self.keys("Left", "Return")
+        wait_for(lambda: self.program.display_text() == ".", what='"." pressed')
+
+    def test_menu_by_keyboard(self):
+        self.program.activate()
+        colours = self.program.find(role="push button", name=COLOUR_BUTTON)
+        quit_item = self.program.find(role="menu item", name="Quit")
+        about_item = self.program.find(role="menu item", name="About")
+        x, y, width, height = self.program.extents(quit_item)
+        at_rest = self.desktop.screenshot(x, y, width, height)
+
+        for entry in ["F10", "alt"]:
+            with self.subTest(entry=entry):
+                before = len(self.events.take())
+                self.keys(entry)
+                self.events.wait_for(
+                    lambda events: self.focus_events_for("menu item", "Quit", events[before:]),
+                    what='"Quit" selected')
+                self.assertTrue(self.focused(quit_item))
+                wait_for(lambda: self.desktop.screenshot(x, y, width, height) != at_rest,
+                         what='"Quit" highlighted')
+                self.keys("Right")
+                wait_for(lambda: self.focused(about_item), what='"About" selected')
+                self.keys("Left")
+                wait_for(lambda: self.focused(quit_item), what='"Quit" selected again')
+                before = len(self.events.take())
+                self.keys("Escape")
+                self.events.wait_for(
+                    lambda events: self.focus_events_for("push button", COLOUR_BUTTON,
+                                                         events[before:]),
+                    what="the focus back on the colour button")
+                self.assertTrue(self.focused(colours))
+                wait_for(lambda: self.desktop.screenshot(x, y, width, height) == at_rest,
+                         what="the highlight gone")
+
+        self.keys("F10", "Return")
+        self.assertEqual(self.program.wait_for_exit(), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
