@@ -73,7 +73,8 @@ void TMainMenu::focusOutEvent(QFocusEvent* event) {
 
 void TMainMenu::initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const {
     QMenuBar::initStyleOption(option, action);
-    // Styles highlight the current command only while its menu is open, and these have none.
+    // Styles highlight the current command only while its menu is open: Qt counts the selection
+    // F10 makes as open, but not the one Alt makes in Qt's keyboard mode.
     if (hasFocus() && option->state.testFlag(QStyle::State_Selected)) {
         option->state |= QStyle::State_Sunken;
     }
