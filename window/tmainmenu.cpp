@@ -3,19 +3,71 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QShortcut>
 #include <QStyleOptionMenuItem>
 
+#include <utility>
+
 namespace {
+
 bool RunsCommand(int key) {
     return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
 }
+
+bool IsAlt(const QEvent* event) {
+    return static_cast<const QKeyEvent*>(event)->key() == Qt::Key_Alt;
+}
+
 }  // namespace
 
 TMainMenu::TMainMenu(QWidget* parent) : QMenuBar(parent) {
-    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
-    f10->setContext(Qt::WindowShortcut);
-    connect(f10, &QShortcut::activated, this, &TMainMenu::ToggleKeyboardMode);
+    WatchWindow();
+}
+
+void TMainMenu::WatchWindow() {
+    // Keys that no control takes end at the window.
+    if (parentWidget()) {
+        window()->installEventFilter(this);
+    }
+}
+
+void TMainMenu::changeEvent(QEvent* event) {
+    QMenuBar::changeEvent(event);
+    if (event->type() == QEvent::ParentChange) {
+        WatchWindow();
+    }
+}
+
+bool TMainMenu::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window()) {
+        switch (event->type()) {
+            case QEvent::ShortcutOverride:
+                if (IsAlt(event)) {
+                    return false;  // not on to Qt's Alt handling
+                }
+                break;
+            case QEvent::KeyPress: {
+                const auto* key = static_cast<const QKeyEvent*>(event);
+                altAlone_ = key->key() == Qt::Key_Alt;
+                if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::NoModifier) {
+                    ToggleKeyboardMode();
+                    return true;
+                }
+                break;
+            }
+            case QEvent::KeyRelease:
+                if (IsAlt(event) && std::exchange(altAlone_, false)) {
+                    ToggleKeyboardMode();
+                    return true;
+                }
+                break;
+            case QEvent::WindowDeactivate:
+                altAlone_ = false;
+                break;
+            default:
+                break;
+        }
+    }
+    return QMenuBar::eventFilter(watched, event);
 }
 
 void TMainMenu::ToggleKeyboardMode() {
@@ -36,14 +88,13 @@ void TMainMenu::EnterKeyboardMode() {
 }
 
 void TMainMenu::LeaveKeyboardMode() {
-    // Esc is Qt's own way out: it clears the selection and ends the mode that Alt started,
-    // giving the focus back for that mode.
+    const QPointer<QWidget> back = std::exchange(returnFocus_, nullptr);
+    // Esc is Qt's own way to clear the selection.
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QMenuBar::keyPressEvent(&escape);
-    if (returnFocus_ && hasFocus()) {
-        returnFocus_->setFocus(Qt::MenuBarFocusReason);
+    if (back && hasFocus()) {
+        back->setFocus(Qt::MenuBarFocusReason);
     }
-    returnFocus_ = nullptr;
 }
 
 void TMainMenu::keyPressEvent(QKeyEvent* event) {
@@ -66,15 +117,14 @@ void TMainMenu::focusOutEvent(QFocusEvent* event) {
     QMenuBar::focusOutEvent(event);
     if (returnFocus_) {
         // The focus went elsewhere by itself: only the selection is left to clear.
-        returnFocus_ = nullptr;
         LeaveKeyboardMode();
     }
 }
 
 void TMainMenu::initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const {
     QMenuBar::initStyleOption(option, action);
-    // Styles highlight the current command only while its menu is open: Qt counts the selection
-    // F10 makes as open, but not the one Alt makes in Qt's keyboard mode.
+    // Styles highlight the current command only while its menu is open; these have none, and
+    // Qt counts only some selections as open.
     if (hasFocus() && option->state.testFlag(QStyle::State_Selected)) {
         option->state |= QStyle::State_Sunken;
     }

@@ -4,11 +4,16 @@
 #include <QMenuBar>
 #include <QPointer>
 
-// The menu bar, whose commands sit on the bar itself with no drop-down menus. By keyboard: F10
-// (like Alt, which Qt handles) selects the first command and takes the focus; Left and Right
-// move between the commands; Enter runs the selected one and Esc or F10 leaves. Either way out
-// gives the focus back to the control that had it, before the command runs, so that a box the
-// command shows returns to that control too. The command under the keyboard is highlighted.
+// The menu bar, whose commands sit on the bar itself with no drop-down menus. By keyboard: F10,
+// or Alt pressed and released alone, selects the first command and takes the focus; Left and
+// Right move between the commands; Enter runs the selected one; Esc, F10 or Alt leaves. Either
+// way out gives the focus back to the control that had it, before the command runs, so that a
+// box the command shows returns to that control too. The command under the keyboard is
+// highlighted.
+//
+// Both keys are read from the key events that reach the window, so F10 and Alt work one way;
+// Qt's own Alt handling, which has a mode of its own that Enter and the focus do not follow, is
+// kept out.
 class TMainMenu : public QMenuBar {
     Q_OBJECT
 
@@ -16,15 +21,20 @@ public:
     explicit TMainMenu(QWidget* parent = nullptr);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const override;
 
 private:
+    void WatchWindow();
     void ToggleKeyboardMode();
     void EnterKeyboardMode();
     void LeaveKeyboardMode();
 
-    // Set while in the mode that F10 started.
+    // Alt is down and no other key has come since.
+    bool altAlone_ = false;
+    // The control to give the focus back to, while the menu has it.
     QPointer<QWidget> returnFocus_;
 };
