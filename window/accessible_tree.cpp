@@ -5,6 +5,8 @@
 #include <QAccessibleWidget>
 #include <QMainWindow>
 
+#include <utility>
+
 #include "display_announcer.h"
 #include "modal_scope.h"
 #include "tbevel.h"
@@ -76,9 +78,8 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
 }  // namespace
 
 void AccessibleTree::Install() {
-    static const bool installed = [] {
+    static bool installed = false;
+    if (!std::exchange(installed, true)) {
         QAccessible::installFactory(Factory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    }
 }
