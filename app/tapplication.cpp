@@ -11,6 +11,7 @@
 
 #include "exceptions.h"
 #include "modal_scope.h"
+#include "owned_message_box.h"
 #include "program_module.h"
 #include "screen_pixels.h"
 #include "tform1.h"
@@ -27,11 +28,11 @@ const Exception* AsException(const std::exception& error) {
     return dynamic_cast<const Exception*>(&error);
 }
 
-// The text is shown exactly as it is: never read as markup.
+// The text is shown exactly as it is: never read as markup. The box belongs to the main window
+// while there is one.
 void ShowStopBox(const QString& caption, const QString& text) {
-    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
+    OwnedMessageBox box(Form1, QMessageBox::Critical, caption, text, QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
-    box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 }
 

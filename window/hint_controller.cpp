@@ -17,8 +17,9 @@ const char* const kHintProperty = "Hint";
 const QColor kHintColour(255, 255, 128);
 constexpr int kHintPointSize = 8;
 
-std::unique_ptr<QLabel> MakeHintWindow() {
-    auto window = std::make_unique<QLabel>(nullptr, Qt::ToolTip | Qt::FramelessWindowHint);
+// The hint is a pop-up of the control's window, so that a compositor places it on that window.
+std::unique_ptr<QLabel> MakeHintWindow(QWidget& owner) {
+    auto window = std::make_unique<QLabel>(&owner, Qt::ToolTip | Qt::FramelessWindowHint);
     window->setAttribute(Qt::WA_ShowWithoutActivating);
     window->setFrameStyle(QFrame::Box | QFrame::Plain);
     window->setLineWidth(1);
@@ -109,7 +110,7 @@ void HintController::Show() {
         return;
     }
     if (!window_) {
-        window_ = MakeHintWindow();
+        window_ = MakeHintWindow(*control_->window());
     }
     window_->setText(control_->property(kHintProperty).toString());
     window_->adjustSize();

@@ -17,6 +17,7 @@
 #include "keyboard_navigation.h"
 #include "keypad.h"
 #include "modal_scope.h"
+#include "owned_message_box.h"
 #include "random_source.h"
 #include "tbevel.h"
 #include "tbitbtn.h"
@@ -275,8 +276,8 @@ void TForm1::Quit1Click(QObject*) {
 }
 
 void TForm1::About1Click(QObject*) {
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Information"),
-                    QStringLiteral("Quirkforge's Premier product - tIrMo's Calculator :)"));
+    OwnedMessageBox box(this, QMessageBox::Information, QStringLiteral("Information"),
+                        QStringLiteral("Quirkforge's Premier product - tIrMo's Calculator :)"));
     QPushButton* ok = box.addButton(QStringLiteral("&OK"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);

@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: MIT
+#include "owned_message_box.h"
+
+#include <QEvent>
+#include <QShowEvent>
+#include <QWindow>
+
+OwnedMessageBox::OwnedMessageBox(QWidget* owner, Icon icon, const QString& caption,
+                                 const QString& text, StandardButtons buttons)
+    : QMessageBox(icon, caption, text, buttons, nullptr, kFlags), owner_(owner) {
+    setWindowModality(Qt::ApplicationModal);
+    if (owner_) {
+        owner_->installEventFilter(this);
+    }
+}
+
+OwnedMessageBox::~OwnedMessageBox() {
+    if (owner_) {
+        owner_->removeEventFilter(this);
+    }
+}
+
+void OwnedMessageBox::showEvent(QShowEvent* event) {
+    // The box has placed itself by now, on the screen as it always does; only then does it name
+    // its owner, which the platform needs before the window appears.
+    QMessageBox::showEvent(event);
+    QWindow* window = windowHandle();
+    if (!window || !owner_) {
+        return;
+    }
+    if (QWindow* ownerWindow = owner_->window()->windowHandle()) {
+        window->setTransientParent(ownerWindow);
+    }
+    connect(window, &QWindow::windowStateChanged, this, &OwnedMessageBox::WatchState,
+            Qt::UniqueConnection);
+}
+
+void OwnedMessageBox::WatchState(Qt::WindowState state) {
+    if (state == Qt::WindowMinimized) {
+        away_ = true;
+    } else if (state != Qt::WindowNoState) {
+        // A fixed-size box has nothing to show maximised or full screen.
+        windowHandle()->setWindowStates(Qt::WindowNoState);
+    }
+}
+
+bool OwnedMessageBox::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == owner_ && isVisible()) {
+        switch (event->type()) {
+            case QEvent::WindowActivate:
+            case QEvent::WindowStateChange:
+            case QEvent::Show:
+                if (away_ || !windowHandle() || !windowHandle()->isExposed()) {
+                    ComeBack();
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    return QMessageBox::eventFilter(watched, event);
+}
+
+void OwnedMessageBox::ComeBack() {
+    away_ = false;
+    showNormal();
+    raise();
+    activateWindow();
+}

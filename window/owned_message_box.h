@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QMessageBox>
+#include <QPointer>
+
+class QWindow;
+
+// A modal message box that belongs to the program's main window: the window system keeps it
+// with that window (its transient parent), so a compositor places and stacks it there instead of
+// treating it as an unrelated window. Where the platform takes the program's word, it offers no
+// minimise or maximise button, and a box that the desktop minimises or hides anyway comes back
+// when its main window does: a program blocked by a box always has the box to answer.
+class OwnedMessageBox : public QMessageBox {
+    Q_OBJECT
+
+public:
+    // owner: the main window, or nullptr when there is none yet.
+    OwnedMessageBox(QWidget* owner, Icon icon, const QString& caption, const QString& text,
+                    StandardButtons buttons = NoButton);
+    ~OwnedMessageBox() override;
+
+    // The window flags of every box: a title with a system menu and a close button only.
+    static constexpr Qt::WindowFlags kFlags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint |
+                                              Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                              Qt::WindowSystemMenuHint |
+                                              Qt::WindowCloseButtonHint;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void WatchState(Qt::WindowState state);
+    void ComeBack();
+
+    QPointer<QWidget> owner_;
+    bool away_ = false;
+};
