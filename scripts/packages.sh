@@ -2,11 +2,16 @@
 # The Debian packages the build and the tests need; sourced by run.sh and test.sh.
 BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev
     fonts-dejavu-core libgtest-dev)
+# Running natively in a Wayland session takes Qt's Wayland platform.
+WAYLAND_PACKAGES=(qt6-wayland)
 TEST_PACKAGES=(
     # the end-to-end tests: the program on Xvfb with an accessibility bus and real X input
     xvfb xauth xdotool dbus-daemon at-spi2-core python3-pyatspi python3-xlib
     # the session's resolution set with xrdb while xprop keeps the server from resetting
     x11-xserver-utils x11-utils
+    # the program as a Wayland client of weston nested in Xvfb; Qt draws its own title bar there
+    # only with a working EGL, which Mesa's software renderer gives
+    weston "${WAYLAND_PACKAGES[@]}" libegl-mesa0 libgl1-mesa-dri
     # the package, its desktop files and its manual page checked as a distribution does
     desktop-file-utils appstream dpkg-dev file lintian man-db
     # the benchmarks, built and run once briefly

@@ -2,13 +2,17 @@
 """A private desktop for end-to-end tests (one per test process, as pyatspi binds itself to the
 first session bus it sees): an Xvfb server, a D-Bus session with the AT-SPI
 registry, the program under test, real X input through xdotool, and the accessibility tree as a
-screen reader reads it. Every process started here dies with the test process."""
+screen reader reads it; on request a Wayland compositor nested in the Xvfb server. Every process
+started here dies with the test process."""
 
 import atexit
 import ctypes
 import os
+import re
+import shutil
 import signal
 import subprocess
+import tempfile
 import time
 import unittest
 
@@ -156,12 +160,18 @@ class Desktop:
         subprocess.run(["xrdb", "-display", self.display, "-merge"], input=resources.encode(),
                        check=True)
 
-    def screenshot(self, x, y, width, height):
-        """What the screen shows in that rectangle, read back from the X server."""
+    def screenshot(self, x=0, y=0, width=None, height=None):
+        """What the screen shows in that rectangle (up to the screen's edges where a size is
+        None), read back from the X server."""
         from Xlib import X, display
         screen = display.Display(self.display)
         try:
-            image = screen.screen().root.get_image(x, y, width, height, X.ZPixmap, 0xFFFFFFFF)
+            root = screen.screen().root
+            if width is None or height is None:
+                geometry = root.get_geometry()
+                width = geometry.width - x if width is None else width
+                height = geometry.height - y if height is None else height
+            image = root.get_image(x, y, width, height, X.ZPixmap, 0xFFFFFFFF)
             return Screenshot(x, y, width, height, image.data)
         finally:
             screen.close()
@@ -181,6 +191,17 @@ class Desktop:
 
     def xdotool(self, *arguments):
         subprocess.run(["xdotool", *map(str, arguments)], env=self.env, check=True)
+
+    def x_client_pids(self):
+        """The process of every client connected to the X server, as the server knows them."""
+        from Xlib import display
+        from Xlib.ext import res
+        screen = display.Display(self.display)
+        try:
+            answer = screen.res_query_client_ids([{"client": 0, "mask": res.LocalClientPIDMask}])
+            return {pid for client in answer.ids for pid in client.value}
+        finally:
+            screen.close()
 
     def pixel(self, x, y):
         """The colour on the screen at (x, y), read back from the X server."""
@@ -251,6 +272,197 @@ class Screenshot:
     def __eq__(self, other):
         return ((self.x, self.y, self.width, self.height, self._data) ==
                 (other.x, other.y, other.width, other.height, other._data))
+
+    def bounds(self, colour, within=None):
+        """The smallest (left, top, right, bottom) holding every pixel of that colour (right and
+        bottom exclusive) inside within, a box of the same form (the whole picture if None)."""
+        left, top, right, bottom = self._inside(within)
+        red, green, blue = colour
+        pattern = re.compile(re.escape(bytes((blue, green, red))) + b".", re.DOTALL)
+        found = None
+        for y in range(top, bottom):
+            row = (y * self.width + left) * 4
+            columns = [(match.start() - row) // 4
+                       for match in pattern.finditer(self._data, row, row + (right - left) * 4)
+                       if (match.start() - row) % 4 == 0]
+            if columns:
+                found = self._grow(found, left + columns[0], y, left + columns[-1] + 1)
+        return self._on_screen(found)
+
+    def bounds_other_than(self, colour, within=None):
+        """The smallest box, of the same form, holding every pixel inside within that is not of
+        that colour; None if they all are."""
+        left, top, right, bottom = self._inside(within)
+        width = right - left
+        red, green, blue = colour
+        plain = bytes((blue, green, red)) * width
+        found = None
+        for y in range(top, bottom):
+            start = (y * self.width + left) * 3
+            row = self._colours[start:start + width * 3]
+            if row != plain:
+                first, last = _first_difference(row, plain), _last_difference(row, plain)
+                found = self._grow(found, left + first // 3, y, left + last // 3 + 1)
+        return self._on_screen(found)
+
+    def _inside(self, within):
+        """A box in screen coordinates as one in the picture's, cut to the picture."""
+        if within is None:
+            return 0, 0, self.width, self.height
+        left, top, right, bottom = within
+        return (max(left - self.x, 0), max(top - self.y, 0), min(right - self.x, self.width),
+                min(bottom - self.y, self.height))
+
+    @staticmethod
+    def _grow(found, left, y, right):
+        if found is None:
+            return left, y, right, y + 1
+        return min(found[0], left), found[1], max(found[2], right), y + 1
+
+    def _on_screen(self, box):
+        if box is None:
+            return None
+        left, top, right, bottom = box
+        return left + self.x, top + self.y, right + self.x, bottom + self.y
+
+    @property
+    def _colours(self):
+        """The picture without its spare bytes: three per pixel."""
+        if not hasattr(self, "_packed"):
+            packed = bytearray(len(self._data) // 4 * 3)
+            for channel in range(3):
+                packed[channel::3] = self._data[channel::4]
+            self._packed = bytes(packed)
+        return self._packed
+
+
+def _first_difference(a, b):
+    """The index of the first byte where two equally long, different byte strings differ."""
+    low, high = 0, len(a)
+    while high - low > 1:
+        middle = (low + high) // 2
+        if a[low:middle] == b[low:middle]:
+            low = middle
+        else:
+            high = middle
+    return low
+
+
+def _last_difference(a, b):
+    low, high = 0, len(a)
+    while high - low > 1:
+        middle = (low + high) // 2
+        if a[middle:high] == b[middle:high]:
+            high = middle
+        else:
+            low = middle
+    return low
+
+
+class Compositor:
+    """weston nested in the desktop's X server, its window at the top-left corner of the X screen,
+    with a socket, a runtime folder and a configuration of its own: no panel, no animations, a
+    plain background. Its clients take real X input through it once the pointer has entered its
+    window. A program started with its env talks Wayland only: it has no DISPLAY."""
+
+    BACKGROUND = (32, 64, 96)
+
+    def __init__(self, desktop, scale=1, width=1024, height=768):
+        if not shutil.which("weston"):
+            reason = "no Wayland compositor for end-to-end tests: weston is not installed"
+            if os.environ.get("CI"):
+                raise Unavailable(reason)
+            raise unittest.SkipTest(reason)
+        self.desktop, self.scale = desktop, scale
+        self.folder = tempfile.mkdtemp(prefix="jumpypad-weston-")  # 0700, as Wayland wants
+        atexit.register(shutil.rmtree, self.folder, True)
+        self.size = (width * scale, height * scale)
+        configuration = os.path.join(self.folder, "weston.ini")
+        with open(configuration, "w") as ini:
+            ini.write("[core]\nidle-time=0\n[shell]\npanel-position=none\nlocking=false\n"
+                      "animation=none\nclose-animation=none\nstartup-animation=none\n"
+                      "focus-animation=none\nbackground-color=0xff%02x%02x%02x\n"
+                      % self.BACKGROUND)
+        socket = "wayland-jumpypad"
+        compositor_environment = dict(desktop.env, XDG_RUNTIME_DIR=self.folder)
+        self.process = desktop.processes.start(
+            ["weston", "--backend=x11-backend.so", "--use-pixman", f"--socket={socket}",
+             f"--config={configuration}", f"--width={width}", f"--height={height}",
+             f"--scale={scale}"],
+            env=compositor_environment, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_for(lambda: os.path.exists(os.path.join(self.folder, socket)), timeout=20,
+                 what="the compositor's socket")
+        # What a program needs on top of the desktop's environment to be its client.
+        self.env = {"XDG_RUNTIME_DIR": self.folder, "WAYLAND_DISPLAY": socket,
+                    "QT_QPA_PLATFORM": "wayland", "DISPLAY": None}
+        self.wake_pointer()
+
+    def close(self):
+        if self.process.poll() is None:
+            os.killpg(self.process.pid, signal.SIGKILL)
+            self.process.wait()
+
+    def wake_pointer(self):
+        """weston follows the X pointer only once it has left its window and come back."""
+        width, height = self.size
+        self.desktop.xdotool("mousemove", width + 10, height + 10)
+        time.sleep(0.2)
+        self.desktop.xdotool("mousemove", width // 2, height // 2)
+        time.sleep(0.2)
+
+
+class ProtocolLog:
+    """What a Wayland client wrote with WAYLAND_DEBUG=client: one line per request (\"->\") or
+    event, each with its time in milliseconds."""
+
+    _line = re.compile(r"^\[\s*([0-9.]+)\]\s+(->\s+)?(\S+?)@(\d+)\.(\w+)\((.*)\)\s*$")
+
+    def __init__(self, path):
+        self.path = path
+
+    def messages(self, since=0):
+        """(index, time, is request, interface, object id, message, arguments) from line since."""
+        with open(self.path, errors="replace") as log:
+            lines = log.read().splitlines()
+        found = []
+        for index, line in enumerate(lines[since:], since):
+            match = self._line.match(line)
+            if match:
+                found.append((index, float(match[1]), bool(match[2]), match[3], int(match[4]),
+                              match[5], match[6]))
+        return found
+
+    def end(self):
+        with open(self.path, errors="replace") as log:
+            return len(log.read().splitlines())
+
+    def count(self, interface, message, since=0):
+        return sum(1 for m in self.messages(since) if m[3] == interface and m[5] == message)
+
+    def toplevels(self):
+        """Each top-level surface the client made: {object id: (title, parent id or None)}."""
+        toplevels = {}
+        for _, _, request, interface, number, message, arguments in self.messages():
+            if not request:
+                continue
+            if interface == "xdg_surface" and message == "get_toplevel":
+                toplevels[int(re.search(r"xdg_toplevel@(\d+)", arguments)[1])] = [None, None]
+            elif interface == "xdg_toplevel" and number in toplevels:
+                if message == "set_title":
+                    toplevels[number][0] = arguments.strip('"')
+                elif message == "set_parent":
+                    parent = re.search(r"xdg_toplevel@(\d+)", arguments)
+                    toplevels[number][1] = int(parent[1]) if parent else None
+        return {number: tuple(value) for number, value in toplevels.items()}
+
+
+    def xdg_surface_of(self, toplevel):
+        """The xdg_surface object that a top-level was made from."""
+        for _, _, request, interface, number, message, arguments in self.messages():
+            if (request and message == "get_toplevel" and
+                    re.search(rf"xdg_toplevel@{toplevel}\b", arguments)):
+                return number
+        return None
 
 
 class AccessibleEvents:
@@ -324,11 +536,17 @@ class FakeInput:
 class Program:
     """The program under test on a desktop, seen through its accessibility tree."""
 
-    def __init__(self, desktop, binary, wrapper=(), start_timeout=30, env=None):
+    def __init__(self, desktop, binary, wrapper=(), start_timeout=30, env=None, log=None):
+        """env: variables to set for the program on top of the desktop's (None unsets one); log:
+        a file for what the program writes on its standard error."""
         self.desktop = desktop
-        self.process = desktop.processes.start([*wrapper, binary],
-                                               env=dict(desktop.env, **(env or {})),
-                                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        environment = {name: value for name, value in dict(desktop.env, **(env or {})).items()
+                       if value is not None}
+        errors = open(log, "w") if log else subprocess.DEVNULL
+        self.process = desktop.processes.start([*wrapper, binary], env=environment,
+                                               stdout=subprocess.DEVNULL, stderr=errors)
+        if log:
+            errors.close()
         self.application = wait_for(self._find_application, timeout=start_timeout,
                                     what="the program's accessible application")
         self.window = wait_for(lambda: self.find(role="frame", name="tIrMo's JumpyPad"),

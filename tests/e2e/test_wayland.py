@@ -1,0 +1,256 @@
+# SPDX-License-Identifier: MIT
+"""The program as a native Wayland client of a real compositor (weston nested in the suite's
+Xvfb), driven with real X input through the compositor and read through its accessibility tree,
+its protocol log and the screen. The compositor places windows where it likes, so the window is
+found on the screen; the accessibility tree gives the controls' places inside it."""
+
+import os
+import time
+import unittest
+
+from desktop_session import Compositor, Program, ProtocolLog, shared_desktop, wait_for
+from sequence import Sequence
+
+BINARY = os.environ.get("JUMPYPAD_BINARY", "build/jumpypad")
+TITLE = "tIrMo's JumpyPad"
+MAROON = (128, 0, 0)
+HINT_YELLOW = (255, 255, 128)
+
+
+class WaylandTest(unittest.TestCase):
+    scale = 1
+    output = (1024, 768)  # the compositor's size in its own logical pixels
+    runs = 0
+
+    @classmethod
+    def setUpClass(cls):
+        cls.desktop = shared_desktop()
+        cls.compositor = Compositor(cls.desktop, cls.scale, *cls.output)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.compositor.close()
+
+    def setUp(self):
+        self.park_pointer()
+        WaylandTest.runs += 1
+        path = os.path.join(self.compositor.folder, f"client-{WaylandTest.runs}.log")
+        self.log = ProtocolLog(path)
+        self.program = Program(self.desktop, BINARY, log=path,
+                               env=dict(self.compositor.env, WAYLAND_DEBUG="client"))
+        self.addCleanup(self.program.stop)
+        self.find_window()
+
+    # Where things are.
+
+    def park_pointer(self):
+        """Outside the compositor: no new window can open under the pointer."""
+        width, height = self.compositor.size
+        self.desktop.xdotool("mousemove", width + 10, height + 10)
+
+    def find_window(self):
+        """The client area's top-left corner on the screen: the maroon area's left and bottom
+        edges (the window icon above it holds maroon too)."""
+        x, y, width, height = self.program.extents(self.program.window)
+        menu_height = self.program.extents(self.program.find(role="menu bar"))[3]
+        client = (width * self.scale, (height - menu_height) * self.scale)
+
+        def drawn():
+            found = self.desktop.screenshot().bounds(MAROON)
+            return found if found and found[2] - found[0] == client[0] else None
+        left, _, _, bottom = wait_for(drawn, what="the window on the screen")
+        self.window_origin = (x, y)
+        self.content_corner = (left, bottom - client[1] - menu_height * self.scale)
+
+    def on_screen(self, x, y):
+        """A point of the accessibility tree's coordinates on the screen."""
+        return (self.content_corner[0] + (x - self.window_origin[0]) * self.scale,
+                self.content_corner[1] + (y - self.window_origin[1]) * self.scale)
+
+    def box_on_screen(self, accessible):
+        x, y, width, height = self.program.extents(accessible)
+        left, top = self.on_screen(x, y)
+        return left, top, left + width * self.scale, top + height * self.scale
+
+    def centre_on_screen(self, accessible):
+        left, top, right, bottom = self.box_on_screen(accessible)
+        return (left + right) // 2, (top + bottom) // 2
+
+    def quiet_spot(self):
+        """The empty end of the menu bar: the pointer reaches the window there but no key."""
+        about = self.program.extents(self.program.find(role="menu item", name="About"))
+        return self.on_screen(about[0] + about[2] + 10, about[1] + about[3] // 2)
+
+    def move_to(self, point):
+        self.desktop.xdotool("mousemove", *point)
+
+    def click_at(self, point):
+        self.move_to(point)
+        self.desktop.xdotool("click", "1")
+
+    def enter_window(self):
+        self.move_to(self.quiet_spot())
+        time.sleep(0.2)
+
+    def caption_bounds(self, shot, box):
+        """The dark pixels of a key's caption inside box."""
+        left, top, right, bottom = box
+        dark = [(x, y) for y in range(top, bottom) for x in range(left, right)
+                if max(shot.pixel(x, y)) < 80]
+        if not dark:
+            return None
+        xs, ys = [x for x, _ in dark], [y for _, y in dark]
+        return min(xs), min(ys), max(xs) + 1, max(ys) + 1
+
+    # The tests.
+
+    def test_a_wayland_client_with_no_x_connection(self):
+        self.assertEqual(self.log.toplevels(), {number: (TITLE, None)
+                                                for number in self.log.toplevels()})
+        clients = self.desktop.x_client_pids()
+        self.assertIn(self.compositor.process.pid, clients)  # the server does name its clients
+        self.assertNotIn(self.program.process.pid, clients)
+
+    def test_renders_at_the_output_scale(self):
+        scales = [m[6] for m in self.log.messages() if m[3] == "wl_surface" and
+                  m[5] == "set_buffer_scale"]
+        self.assertIn(str(self.scale), scales)
+        geometry = [m[6] for m in self.log.messages() if m[5] == "set_window_geometry"][-1]
+        surface_width = int(geometry.split(",")[2])
+        buffers = [int(m[6].split(",")[2]) for m in self.log.messages()
+                   if m[5] == "create_buffer"]
+        self.assertIn(surface_width * self.scale, buffers)
+
+    def test_first_jumps(self):
+        self.enter_window()
+        five, nine = self.program.key("5"), self.program.key("9")
+        x, y, width, height = self.program.extents(five)
+        before = self.desktop.screenshot()
+        box_before = self.box_on_screen(five)
+        self.move_to(self.centre_on_screen(five))
+        wait_for(lambda: self.program.extents(five) != (x, y, width, height), what="a jump")
+        time.sleep(0.3)
+        self.assertEqual(self.program.extents(five), (x - 11, y - 11, width, height))
+        self.move_to(self.quiet_spot())  # the pointer's arrow out of the picture
+        time.sleep(0.2)
+        after = self.desktop.screenshot()
+        # On the screen the caption moved by the jump in output pixels.
+        left, top, right, bottom = box_before
+        shift = 11 * self.scale
+        caption_before = self.caption_bounds(before, box_before)
+        caption_after = self.caption_bounds(after, (left - shift, top - shift, right - shift,
+                                                    bottom - shift))
+        self.assertEqual(caption_after, tuple(v - shift for v in caption_before))
+
+        nine_before = self.program.extents(nine)
+        self.move_to(self.centre_on_screen(nine))
+        wait_for(lambda: self.program.extents(nine) != nine_before, what="the second jump")
+        time.sleep(0.3)
+        self.assertEqual(self.program.extents(nine), (nine_before[0] - 7, nine_before[1] + 8,
+                                                      *nine_before[2:]))
+        self.assertEqual(self.program.extents(five), (x - 11, y - 11, width, height))
+
+    def test_held_button_storm_arrives_unmerged(self):
+        self.enter_window()
+        key = self.program.key("=")
+        x, y, width, height = self.program.extents(key)
+        start_x, start_y = self.centre_on_screen(key)
+        mark = self.log.end()
+        motions = 2000
+        pointer = self.desktop.input()
+        try:
+            pointer.move(start_x, start_y)  # the first jump
+            pointer.press()
+            for step in range(1, motions + 1):
+                pointer.move(start_x + step % 40, start_y + step % 7 + 1)
+            pointer.release()
+        finally:
+            pointer.close()
+        received = wait_for(lambda: self.log.count("wl_pointer", "motion", since=mark) >=
+                            motions + 1 and self.log.count("wl_pointer", "motion", since=mark),
+                            timeout=20, what=f"{motions + 1} motions in the protocol log")
+        time.sleep(0.5)
+        self.assertEqual(self.log.count("wl_pointer", "motion", since=mark), motions + 1)
+        sequence = Sequence()
+        jumps = [sequence.jump() for _ in range(received)]
+        expected = (x + sum(dx for dx, _ in jumps), y + sum(dy for _, dy in jumps), width, height)
+        wait_for(lambda: self.program.extents(key) == expected, timeout=10,
+                 what=f"the key at {expected} after {received} jumps, "
+                      f"seen at {self.program.extents(key)}")
+
+    def test_hint_place_and_delay(self):
+        self.enter_window()
+        button = self.program.find(role="push button", name="Play with Form Colours")
+        left, top, right, bottom = self.box_on_screen(button)
+        mark = self.log.end()
+        self.move_to(((left + right) // 2, (top + bottom) // 2))
+        wait_for(lambda: any(m[5] == "get_popup" for m in self.log.messages(mark)), timeout=5,
+                 what="the hint's pop-up")
+        messages = self.log.messages(mark)
+        arrived = next(m[1] for m in messages if m[3] == "wl_pointer" and not m[2])
+        shown = next(m[1] for m in messages if m[5] == "get_popup")
+        self.assertGreaterEqual(shown - arrived, 800)
+        self.assertLess(shown - arrived, 2000)
+        main = self.log.xdg_surface_of(next(iter(self.log.toplevels())))
+        popup = next(m for m in messages if m[5] == "get_popup")
+        self.assertIn(f"xdg_surface@{main},", popup[6])  # a pop-up of the main window
+        yellow = wait_for(lambda: self.desktop.screenshot().bounds(HINT_YELLOW),
+                          what="the hint on the screen")
+        # The frame is a 1-pixel line around the yellow.
+        self.assertEqual((yellow[0] - self.scale, yellow[1] - self.scale),
+                         (left, bottom + 6 * self.scale))
+
+    def test_boxes_belong_to_the_main_window_and_are_modal(self):
+        cases = [("error box", "jumpypad", "+", "Return"), ("error box", "jumpypad", "+", "Escape"),
+                 ("About box", "Information", "About", "Return"),
+                 ("About box", "Information", "About", "Escape")]
+        self.enter_window()
+        for what, caption, opener, key in cases:
+            with self.subTest(box=what, key=key):
+                if opener == "About":
+                    self.click_at(self.centre_on_screen(
+                        self.program.find(role="menu item", name="About")))
+                else:
+                    self.click_at(self.centre_on_screen(self.program.key(opener)))
+                wait_for(lambda: self.program.dialogs(), what=f"the {what}")
+                toplevels = self.log.toplevels()
+                main = next(n for n, (title, _) in toplevels.items() if title == TITLE)
+                boxes = [parent for title, parent in toplevels.values() if title == caption]
+                self.assertTrue(boxes, toplevels)
+                self.assertEqual(boxes[-1], main)
+                # Modal: the main window takes no click, and the keyboard stays with the box.
+                seven = self.program.key("7")
+                before = self.program.extents(seven)
+                self.click_at(self.centre_on_screen(seven))
+                time.sleep(0.3)
+                self.assertEqual(self.program.extents(seven), before)
+                self.assertEqual(self.program.display_text(), "")
+                self.desktop.xdotool("key", key)
+                wait_for(lambda: not self.program.dialogs(), what=f"the {what} to close")
+                self.assertIsNone(self.program.process.poll())
+                self.move_to(self.quiet_spot())
+
+    def test_quit_ends_with_exit_code_0(self):
+        self.enter_window()
+        self.click_at(self.centre_on_screen(self.program.find(role="menu item", name="Quit")))
+        self.assertEqual(self.program.wait_for_exit(), 0)
+
+    def test_close_button_ends_with_exit_code_0(self):
+        # Qt draws the title bar itself on this compositor: its close button stands 14 pixels
+        # left of the window's right edge, in the middle of the 30-pixel bar above the menu.
+        width = self.program.extents(self.program.window)[2]
+        left, top = self.content_corner
+        self.enter_window()
+        self.click_at((left + (width - 14) * self.scale, top - 15 * self.scale))
+        self.assertEqual(self.program.wait_for_exit(), 0)
+
+
+class WaylandScale2Test(WaylandTest):
+    """The same on an output of scale 2, where the program draws every pixel twice as fine."""
+    scale = 2
+    output = (600, 480)
+
+
+
+if __name__ == "__main__":
+    unittest.main()
