@@ -13,6 +13,12 @@ from sequence import Sequence
 
 BINARY = os.environ.get("JUMPYPAD_BINARY", "build/jumpypad")
 TITLE = "tIrMo's JumpyPad"
+SANITIZED = os.environ.get("JUMPYPAD_SANITIZED") == "1"
+# Under LeakSanitizer: only the leaks of the program's own code count (full stacks, so that the
+# suppressions can name the libraries).
+LEAKS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "wayland-leaks.supp")
+SANITIZER_OPTIONS = {"LSAN_OPTIONS": f"suppressions={LEAKS}:fast_unwind_on_malloc=0:"
+                                     "print_suppressions=0"} if SANITIZED else {}
 MAROON = (128, 0, 0)
 HINT_YELLOW = (255, 255, 128)
 
@@ -37,7 +43,8 @@ class WaylandTest(unittest.TestCase):
         path = os.path.join(self.compositor.folder, f"client-{WaylandTest.runs}.log")
         self.log = ProtocolLog(path)
         self.program = Program(self.desktop, BINARY, log=path,
-                               env=dict(self.compositor.env, WAYLAND_DEBUG="client"))
+                               env=dict(self.compositor.env, WAYLAND_DEBUG="client",
+                                        **SANITIZER_OPTIONS))
         self.addCleanup(self.program.stop)
         self.find_window()
 
