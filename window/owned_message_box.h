@@ -4,7 +4,6 @@
 #include <QMessageBox>
 #include <QPointer>
 
-class QWindow;
 
 // A modal message box that belongs to the program's main window: the window system keeps it
 // with that window (its transient parent), so a compositor places and stacks it there instead of
@@ -23,8 +22,7 @@ public:
     // The window flags of every box: a title with a system menu and a close button only.
     static constexpr Qt::WindowFlags kFlags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint |
                                               Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                              Qt::WindowSystemMenuHint |
-                                              Qt::WindowCloseButtonHint;
+                                              Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -112,8 +112,7 @@ class WaylandTest(unittest.TestCase):
     # The tests.
 
     def test_a_wayland_client_with_no_x_connection(self):
-        self.assertEqual(self.log.toplevels(), {number: (TITLE, None)
-                                                for number in self.log.toplevels()})
+        self.assertEqual(list(self.log.toplevels().values()), [(TITLE, None)])
         clients = self.desktop.x_client_pids()
         self.assertIn(self.compositor.process.pid, clients)  # the server does name its clients
         self.assertNotIn(self.program.process.pid, clients)
