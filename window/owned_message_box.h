@@ -4,7 +4,6 @@
 #include <QMessageBox>
 #include <QPointer>
 
-
 // A modal message box that belongs to the program's main window: the window system keeps it
 // with that window (its transient parent), so a compositor places and stacks it there instead of
 // treating it as an unrelated window. Where the platform takes the program's word, it offers no
