@@ -30,7 +30,8 @@ class WaylandTest(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.desktop = shared_desktop()
+        # Room for a box beside the main window even at scale 2.
+        cls.desktop = shared_desktop(width=2048, height=1600)
         cls.compositor = Compositor(cls.desktop, cls.scale, *cls.output)
 
     @classmethod
@@ -236,6 +237,64 @@ class WaylandTest(unittest.TestCase):
                 self.assertIsNone(self.program.process.poll())
                 self.move_to(self.quiet_spot())
 
+    def test_minimised_box_comes_back_with_its_window(self):
+        self.enter_window()
+        for what, opener in (("About box", "About"), ("error box", "+")):
+            with self.subTest(box=what):
+                frame = self.open_box_clear_of_the_window(opener)
+                # Qt's title bar on this compositor: the minimise button is the third from the
+                # right, its middle 63 pixels left of the frame's right edge, 15 below its top.
+                left, top, right, bottom = frame
+                self.click_at((right - 63 * self.scale, top + 15 * self.scale))
+                self.move_to(self.quiet_spot())  # the pointer's arrow out of the box's place
+                background = self.compositor.BACKGROUND
+                wait_for(lambda: not self.desktop.screenshot().bounds_other_than(background,
+                                                                                 frame),
+                         what=f"the {what} to be minimised")
+                self.assertTrue(self.program.dialogs())  # still up, and the program waits
+                display = self.program.find(role="text", name="Display", within=self.program.window)
+                self.click_at(self.centre_on_screen(display))
+                wait_for(lambda: self.desktop.screenshot().bounds_other_than(background, frame)
+                         == frame, what=f"the {what} back with its window")
+                self.desktop.xdotool("key", "Return")
+                wait_for(lambda: not self.program.dialogs(), what=f"the {what} to close")
+
+    def open_box_clear_of_the_window(self, opener):
+        """Opens a box and finds its frame on the screen. The compositor places it where it
+        likes: one that covers part of the main window is closed and opened again."""
+        width, height = self.program.extents(self.program.window)[2:]
+        left, top = self.content_corner
+        s = self.scale
+        window_frame = (left - 3 * s, top - 30 * s, left + (width + 3) * s,
+                        top + (height + 3) * s)
+        output = (0, 0, *self.compositor.size)
+        for _ in range(10):
+            if opener == "About":
+                self.click_at(self.centre_on_screen(
+                    self.program.find(role="menu item", name="About")))
+            else:
+                self.click_at(self.centre_on_screen(self.program.key(opener)))
+            box = wait_for(lambda: self.program.dialogs(), what="the box")[0]
+            box_width, box_height = self.program.extents(box)[2:]
+            size = ((box_width + 6) * s, (box_height + 33) * s)
+            time.sleep(0.3)
+            shot = self.desktop.screenshot()
+            strips = [(0, 0, output[2], window_frame[1]), (0, window_frame[3], *output[2:]),
+                      (0, 0, window_frame[0], output[3]), (window_frame[2], 0, *output[2:])]
+            found = [shot.bounds_other_than(self.compositor.BACKGROUND, strip)
+                     for strip in strips]
+            found = [box for box in found if box]
+            if found:
+                frame = (min(b[0] for b in found), min(b[1] for b in found),
+                         max(b[2] for b in found), max(b[3] for b in found))
+                clear = (frame[2] <= window_frame[0] or window_frame[2] <= frame[0] or
+                         frame[3] <= window_frame[1] or window_frame[3] <= frame[1])
+                if clear and (frame[2] - frame[0], frame[3] - frame[1]) == size:
+                    return frame
+            self.desktop.xdotool("key", "Escape")
+            wait_for(lambda: not self.program.dialogs(), what="the box to close")
+        self.fail("every box covered part of the main window")
+
     def test_quit_ends_with_exit_code_0(self):
         self.enter_window()
         self.click_at(self.centre_on_screen(self.program.find(role="menu item", name="Quit")))
@@ -254,7 +313,7 @@ class WaylandTest(unittest.TestCase):
 class WaylandScale2Test(WaylandTest):
     """The same on an output of scale 2, where the program draws every pixel twice as fine."""
     scale = 2
-    output = (600, 480)
+    output = (1000, 760)
 
 
 
