@@ -114,6 +114,20 @@ private slots:
                  "after 2000 jumps the key is expected to have wandered off");
     }
 
+    void positionsWrapAsSigned16Bit() {
+        // A key chased far enough past one edge comes back from the other.
+        TButton* key = form_->Button8;
+        const QSize size = key->size();
+        key->move(-32760, -32760);
+        MoveOver(key, 0);
+        QCOMPARE(key->pos(), QPoint(32765, 32765));  // up 11 and left 11, both past -32768
+        MoveOver(key, 1);
+        QCOMPARE(key->pos(), QPoint(32758, -32763));  // down 8 past 32767, left 7
+        MoveOver(key, 2);
+        QCOMPARE(key->pos(), QPoint(32762, -32768));  // up 5 onto -32768 itself, right 4
+        QCOMPARE(key->size(), size);
+    }
+
     void colourButtonNeverMoves() {
         const QPoint position = form_->BitBtn1->pos();
         for (int i = 0; i < 10; ++i) {
