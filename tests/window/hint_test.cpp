@@ -52,6 +52,37 @@ private slots:
         QVERIFY(hint->frameStyle() & QFrame::Box);
     }
 
+    void movedBackOntoTheScreen_data() {
+        // The test screen is 1280 x 800 and the button 31 pixels high there. kAgainstTheEdge asks
+        // for the hint's right or bottom edge on the screen's own.
+        QTest::addColumn<QPoint>("button");
+        QTest::addColumn<int>("left");
+        QTest::addColumn<int>("top");
+        QTest::newRow("near the right edge") << QPoint(1260, 300) << kAgainstTheEdge << 300 + 31 + 6;
+        QTest::newRow("near the bottom edge") << QPoint(500, 780) << 500 << kAgainstTheEdge;
+        QTest::newRow("in the bottom-right corner")
+            << QPoint(1270, 790) << kAgainstTheEdge << kAgainstTheEdge;
+    }
+    void movedBackOntoTheScreen() {
+        QFETCH(QPoint, button);
+        QFETCH(int, left);
+        QFETCH(int, top);
+        form_->move(form_->pos() + button - form_->BitBtn1->mapToGlobal(QPoint(0, 0)));
+        QTRY_COMPARE(form_->BitBtn1->mapToGlobal(QPoint(0, 0)), button);
+        ShowHint();
+        const QRect hint = Hint()->geometry();
+        if (left == kAgainstTheEdge) {
+            QCOMPARE(hint.right(), 1279);
+        } else {
+            QCOMPARE(hint.left(), left);
+        }
+        if (top == kAgainstTheEdge) {
+            QCOMPARE(hint.bottom(), 799);
+        } else {
+            QCOMPARE(hint.top(), top);
+        }
+    }
+
     void movingWithinTheButtonKeepsIt() {
         ShowHint();
         QTest::mouseMove(form_->BitBtn1, QPoint(3, 3));
@@ -95,6 +126,8 @@ private slots:
     }
 
 private:
+    static constexpr int kAgainstTheEdge = -1;
+
     QLabel* Hint() const { return form_->Hints().VisibleHint(); }
     void ShowHint() {
         QTest::mouseMove(form_->BitBtn1);
