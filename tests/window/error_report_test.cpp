@@ -29,6 +29,7 @@ private slots:
     void failingKey_data();
     void failingKey();
     void failingEnterPress();
+    void failingClickLeavesNoCapture();
     void abortIsSilent();
     void textIsNeverMarkup();
     void title_data();
@@ -103,6 +104,26 @@ void ErrorReportTest::failingEnterPress() {
     QTest::keyClick(form_->Button12, Qt::Key_Return);
     QCOMPARE(boxes.Seen().size(), 1);
     QCOMPARE(boxes.Seen().first().text, QStringLiteral("'' is not a valid integer value."));
+}
+
+void ErrorReportTest::failingClickLeavesNoCapture() {
+    // The keys take no capture themselves, but whatever holds it when a click fails must not
+    // keep it past the box: the next motions and clicks go to the key under the pointer.
+    ModalBoxes boxes;
+    form_->Button12->grabMouse();
+    QTest::mouseClick(form_->Button12, Qt::LeftButton);
+    QCOMPARE(boxes.Seen().size(), 1);
+    QCOMPARE(QWidget::mouseGrabber(), nullptr);
+
+    const QPoint plus = form_->Button12->pos();
+    const QPoint seven = form_->Button7->pos();
+    QTest::mouseMove(form_->Button7);  // through the window, as the pointer's own motion
+    QCOMPARE(form_->Button7->pos(), seven + QPoint(-11, -11));
+    QCOMPARE(form_->Button12->pos(), plus);
+    QWindow* window = form_->windowHandle();
+    QTest::mouseClick(window, Qt::LeftButton, {}, window->mapFromGlobal(QCursor::pos()));
+    QCOMPARE(form_->Edit1->text(), QStringLiteral("7"));
+    QCOMPARE(boxes.Seen().size(), 1);
 }
 
 void ErrorReportTest::abortIsSilent() {
