@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
+#include <QApplication>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -38,6 +40,23 @@ private slots:
         QCOMPARE(painted.pixel(inDisplay), qRgb(255, 255, 255));
         QCOMPARE(painted.pixel(form_->BitBtn1->geometry().topLeft() + QPoint(3, 3)),
                  form_->BitBtn1->palette().color(QPalette::Button).rgb());
+    }
+
+    void displayKeepsItsBackground() {
+        const QPalette desktop = QApplication::palette();
+        const auto restoreDesktop = qScopeGuard([&] { QApplication::setPalette(desktop); });
+        QCOMPARE(DisplayBackground(), QList<QRgb>{qRgb(255, 255, 255)});
+        for (int i = 0; i < 3; ++i) {
+            QTest::mouseClick(form_->BitBtn1, Qt::LeftButton);
+            QCOMPARE(DisplayBackground(), QList<QRgb>{qRgb(255, 255, 255)});
+        }
+        // The background is the desktop's window colour: it follows the desktop, not the form.
+        QPalette ivory = desktop;
+        ivory.setColor(QPalette::Base, QColor(255, 255, 240));
+        QApplication::setPalette(ivory);
+        QTRY_COMPARE(DisplayBackground(), QList<QRgb>{qRgb(255, 255, 240)});
+        QTest::mouseClick(form_->BitBtn1, Qt::LeftButton);
+        QCOMPARE(DisplayBackground(), QList<QRgb>{qRgb(255, 255, 240)});
     }
 
     void coloursFollowTheSequence() {
@@ -91,6 +110,21 @@ private slots:
     }
 
 private:
+    // The colours drawn inside the empty display's frame, as the window shows them.
+    QList<QRgb> DisplayBackground() const {
+        const QRect inside = form_->Edit1->geometry().adjusted(3, 3, -3, -3);
+        const QImage painted = form_->centralWidget()->grab(inside).toImage();
+        QList<QRgb> colours;
+        for (int y = 0; y < painted.height(); ++y) {
+            for (int x = 0; x < painted.width(); ++x) {
+                if (!colours.contains(painted.pixel(x, y))) {
+                    colours.append(painted.pixel(x, y));
+                }
+            }
+        }
+        return colours;
+    }
+
     // Clicks a command on the menu bar, as the user does.
     static void Choose(QAction* command) {
         QMenuBar* menu = Form1->MainMenu1;
