@@ -1,22 +1,18 @@
 // SPDX-License-Identifier: MIT
-#include <QApplication>
-#include <QMessageBox>
 #include <QScreen>
 #include <QTest>
-#include <QTimer>
 
 #include "about_box_placement.h"
-#include "fresh_form.h"
 #include "tform1.h"
-#include "window_test_main.h"
+#include "window_test.h"
 
 // The About box stands where a box laid out at 96 pixels per inch and centred would, scaled from
 // its top-left corner.
-class AboutBoxPlacementTest : public QObject {
+class AboutBoxPlacementTest : public WindowTest {
     Q_OBJECT
 
 public:
-    explicit AboutBoxPlacementTest(ErrorReport& errors) : errors_(errors) {}
+    explicit AboutBoxPlacementTest(TApplication& application) : WindowTest(application) {}
 
 private slots:
     void topLeft_data() {
@@ -46,20 +42,14 @@ private slots:
 
     // The real box from the menu command, at the resolution this process's screen has.
     void aboutCommandPlacesTheBox() {
-        const std::unique_ptr<TForm1> form = FreshForm(errors_);
-        QRect shown;
-        QTimer::singleShot(0, this, [&] {
-            QWidget* box = nullptr;
-            QTRY_VERIFY((box = QApplication::activeModalWidget()) != nullptr);
-            QVERIFY(QTest::qWaitForWindowExposed(box));
-            shown = box->frameGeometry();
-            QTest::keyClick(box, Qt::Key_Escape);
-        });
-        form->About1->trigger();
+        DismissBoxesWith(Qt::Key_Escape);
+        form_->About1->trigger();
+        QCOMPARE(SeenBoxes().size(), 1);  // seen once it was on the screen
+        const QRect shown = SeenBoxes().first().frame;
         QVERIFY(!shown.isEmpty());
 
-        const QRect screen = form->screen()->geometry();
-        const int pixelsPerInch = qRound(form->screen()->logicalDotsPerInch());
+        const QRect screen = form_->screen()->geometry();
+        const int pixelsPerInch = qRound(form_->screen()->logicalDotsPerInch());
         const QSize laidOut = shown.size() * 96 / pixelsPerInch;
         // Centred at its 96-pixels-per-inch size, to the pixel the integer halves allow.
         QVERIFY2(qAbs(shown.x() - (screen.width() - laidOut.width()) / 2) <= 1 &&
@@ -70,9 +60,6 @@ private slots:
                                 .arg(shown.width())
                                 .arg(shown.height())));
     }
-
-private:
-    ErrorReport& errors_;
 };
 
 JUMPYPAD_WINDOW_TEST_MAIN(AboutBoxPlacementTest)

@@ -7,15 +7,13 @@
 #include <algorithm>
 
 #include "display_announcer.h"
-#include "fresh_form.h"
 #include "keypad.h"
-#include "modal_boxes.h"
 #include "tbevel.h"
 #include "tbitbtn.h"
 #include "tbutton.h"
 #include "tedit.h"
 #include "tmainmenu.h"
-#include "window_test_main.h"
+#include "window_test.h"
 
 namespace {
 
@@ -55,22 +53,13 @@ protected:
 
 // The window as a screen reader sees it: what each control is called and says it does, what
 // is left out, what the display's changes sound like, and where the focus goes after a box.
-class AccessibilityTest : public QObject {
+class AccessibilityTest : public WindowTest {
     Q_OBJECT
 
 public:
-    explicit AccessibilityTest(TApplication& application) : application_(application) {}
+    explicit AccessibilityTest(TApplication& application) : WindowTest(application) {}
 
 private slots:
-    void init() {
-        form_ = FreshForm(application_);
-        witness_ = std::make_unique<Witness>();
-    }
-    void cleanup() {
-        witness_.reset();
-        form_.reset();
-    }
-
     void keys();
     void displayAndColourButton();
     void bevelsLeftOut();
@@ -84,8 +73,8 @@ private slots:
 private:
     void Type(const QString& captions, bool byKeyboard);
 
-    TApplication& application_;
-    std::unique_ptr<TForm1> form_;
+    void AfterStart() override { witness_ = std::make_unique<Witness>(); }
+
     std::unique_ptr<Witness> witness_;
 };
 
@@ -180,9 +169,8 @@ void AccessibilityTest::announcements() {
 }
 
 void AccessibilityTest::failingKeyAnnouncesNothing() {
-    ModalBoxes boxes;
     Type("+", true);
-    QCOMPARE(boxes.Seen().size(), 1);
+    QCOMPARE(SeenBoxes().size(), 1);
     QVERIFY(witness_->announcements.isEmpty());
 }
 
@@ -200,7 +188,6 @@ void AccessibilityTest::focusComesBack() {
     QFETCH(bool, byKeyboard);
     TButton* key = form_->Button12;
     key->setFocus();
-    ModalBoxes boxes;
     if (box == u"error") {
         Type("+", byKeyboard);
     } else if (byKeyboard) {
@@ -211,8 +198,8 @@ void AccessibilityTest::focusComesBack() {
         QTest::mouseClick(form_->MainMenu1, Qt::LeftButton, {},
                           form_->MainMenu1->actionGeometry(form_->About1).center());
     }
-    QCOMPARE(boxes.Seen().size(), 1);
-    QVERIFY(boxes.Seen().first().mainWindowReadsDisabled);
+    QCOMPARE(SeenBoxes().size(), 1);
+    QVERIFY(SeenBoxes().first().mainWindowReadsDisabled);
     QTRY_COMPARE(QApplication::focusWidget(), key);
     QVERIFY(form_->isActiveWindow());
     QVERIFY(!Accessible(form_.get())->state().disabled);

@@ -3,33 +3,25 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QTest>
-#include <QTimer>
 #include <QWindow>
 
 #include <functional>
 
-#include "fresh_form.h"
 #include "hint_controller.h"
 #include "tbitbtn.h"
 #include "tbutton.h"
 #include "tedit.h"
-#include "window_test_main.h"
+#include "window_test.h"
 
 // The boxes and the hint belong to the main window, so that a compositor keeps them with it, and a
 // box the desktop minimises or maximises comes back as it was.
-class BoxOwnerTest : public QObject {
+class BoxOwnerTest : public WindowTest {
     Q_OBJECT
 
 public:
-    explicit BoxOwnerTest(TApplication& application) : application_(application) {}
+    explicit BoxOwnerTest(TApplication& application) : WindowTest(application) {}
 
 private slots:
-    void init() { form_ = FreshForm(application_); }
-    void cleanup() {
-        QTest::mouseMove(form_->Edit1);
-        form_.reset();
-    }
-
     void ownedByTheMainWindow_data() {
         QTest::addColumn<QString>("what");
         QTest::newRow("error box") << "error";
@@ -100,28 +92,14 @@ private:
 
     // Opens the box as the user does, runs check on it once it is up, then answers it.
     void WhileBoxIsUp(const QString& what, const std::function<void(QMessageBox&)>& check) {
-        bool seen = false;
-        QTimer poll;
-        connect(&poll, &QTimer::timeout, this, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (seen || !box || !box->isVisible() || !box->windowHandle()) {
-                return;
-            }
-            seen = true;
-            check(*box);
-            box->accept();
-        });
-        poll.start(10);
+        InspectBoxesWith(check);
         if (what == "error") {
             QTest::mouseClick(form_->Button12, Qt::LeftButton);
         } else {
             form_->About1->trigger();
         }
-        QVERIFY2(seen, "no box came up");
+        QVERIFY2(SeenBoxes().size() == 1, "no box came up");
     }
-
-    TApplication& application_;
-    std::unique_ptr<TForm1> form_;
 };
 
 JUMPYPAD_WINDOW_TEST_MAIN(BoxOwnerTest)

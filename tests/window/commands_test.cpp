@@ -6,26 +6,21 @@
 #include <QTimer>
 
 #include "entry.h"
-#include "fresh_form.h"
-#include "modal_boxes.h"
 #include "random_source.h"
 #include "tbevel.h"
 #include "tbitbtn.h"
 #include "tedit.h"
 #include "tmainmenu.h"
-#include "window_test_main.h"
+#include "window_test.h"
 
 // The colour button and the two menu commands.
-class CommandsTest : public QObject {
+class CommandsTest : public WindowTest {
     Q_OBJECT
 
 public:
-    explicit CommandsTest(TApplication& application) : application_(application) {}
+    explicit CommandsTest(TApplication& application) : WindowTest(application) {}
 
 private slots:
-    void init() { form_ = FreshForm(application_); }
-    void cleanup() { form_.reset(); }
-
     void firstColour() {
         QTest::mouseClick(form_->BitBtn1, Qt::LeftButton);
         QCOMPARE(form_->Color(), 0u + 8u * 256u + 219u * 65536u);
@@ -79,12 +74,12 @@ private slots:
         QFETCH(int, dismissKey);
         form_->Edit1->setText("12");
         RunningTotal = 5;
-        ModalBoxes boxes(static_cast<Qt::Key>(dismissKey));
+        DismissBoxesWith(static_cast<Qt::Key>(dismissKey));
         for (int i = 0; i < 2; ++i) {
             Choose(form_->About1);
         }
-        QCOMPARE(boxes.Seen().size(), 2);
-        for (const ModalBoxes::Box& box : boxes.Seen()) {
+        QCOMPARE(SeenBoxes().size(), 2);
+        for (const ModalBoxes::Box& box : SeenBoxes()) {
             QCOMPARE(box.caption, QStringLiteral("Information"));
             QCOMPARE(box.text,
                      QStringLiteral("Quirkforge's Premier product - tIrMo's Calculator :)"));
@@ -131,9 +126,6 @@ private:
         const QPoint where = menu->actionGeometry(command).center();
         QTest::mouseClick(menu, Qt::LeftButton, {}, where);
     }
-
-    TApplication& application_;
-    std::unique_ptr<TForm1> form_;
 };
 
 JUMPYPAD_WINDOW_TEST_MAIN(CommandsTest)

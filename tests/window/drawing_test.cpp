@@ -4,11 +4,10 @@
 
 #include <cmath>
 
-#include "fresh_form.h"
 #include "tbevel.h"
 #include "tbitbtn.h"
 #include "tbutton.h"
-#include "window_test_main.h"
+#include "window_test.h"
 
 namespace {
 
@@ -43,16 +42,13 @@ int CountNear(const Picture& picture, int x, int y, int dx, int dy, QRgb colour)
 // What the controls look like in device pixels, at the scale this process runs at (plain, or a
 // user's fractional QT_SCALE_FACTOR): the bevels' 1-pixel lines, the glyph drawn pixel for pixel,
 // the keys' centred captions and the colour button's dotted focus rectangle.
-class DrawingTest : public QObject {
+class DrawingTest : public WindowTest {
     Q_OBJECT
 
 public:
-    explicit DrawingTest(ErrorReport& errors) : errors_(errors) {}
+    explicit DrawingTest(TApplication& application) : WindowTest(application) {}
 
 private slots:
-    void init() { form_ = FreshForm(errors_); }
-    void cleanup() { form_.reset(); }
-
     void scale() {
         const QByteArray expected = qgetenv("EXPECTED_RATIO");
         QCOMPARE(form_->devicePixelRatioF(), expected.isEmpty() ? 1.0 : expected.toDouble());
@@ -224,10 +220,6 @@ private slots:
         const QImage unfocused = button->grab().toImage();
         QCOMPARE(unfocused.pixel(qRound(button->width() / 2 * ratio), top), face);
     }
-
-private:
-    ErrorReport& errors_;
-    std::unique_ptr<TForm1> form_;
 };
 
 JUMPYPAD_WINDOW_TEST_MAIN(DrawingTest)

@@ -2,25 +2,24 @@
 #include <QRegularExpression>
 #include <QTest>
 
-#include "modal_boxes.h"
 #include "tform1.h"
-#include "window_test_main.h"
+#include "window_test.h"
 
 // This program is linked without the window's layout, as a broken installation would be:
 // starting it must end in the fallback report and exit code 1, with no main window.
-class FallbackTest : public QObject {
+class FallbackTest : public WindowTest {
     Q_OBJECT
 
 public:
-    explicit FallbackTest(TApplication& application) : application_(application) {}
+    explicit FallbackTest(TApplication& application)
+        : WindowTest(application, Start::WithoutForm) {}
 
 private slots:
     void missingLayoutEndsTheProgram() {
-        ModalBoxes boxes;
         QCOMPARE(application_.Start(TForm1::DefaultLayout), 1);
         QCOMPARE(Form1, nullptr);
-        QCOMPARE(boxes.Seen().size(), 1);
-        const ModalBoxes::Box& box = boxes.Seen().first();
+        QCOMPARE(SeenBoxes().size(), 1);
+        const ModalBoxes::Box& box = SeenBoxes().first();
         QCOMPARE(box.caption, QStringLiteral("Application Error"));
         QCOMPARE(box.icon, QMessageBox::Critical);
         const QRegularExpression text(QRegularExpression::anchoredPattern(
@@ -29,9 +28,6 @@ private slots:
             "Layout :/TFORM1 cannot be read: [^\n]*[^.\n]\\.\n"));
         QVERIFY2(text.match(box.text).hasMatch(), qPrintable(box.text));
     }
-
-private:
-    TApplication& application_;
 };
 
 JUMPYPAD_WINDOW_TEST_MAIN(FallbackTest)

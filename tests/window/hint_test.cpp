@@ -5,28 +5,20 @@
 #include <QLabel>
 #include <QTest>
 
-#include "fresh_form.h"
 #include "hint_controller.h"
 #include "tbitbtn.h"
 #include "tbutton.h"
 #include "tedit.h"
-#include "window_test_main.h"
+#include "window_test.h"
 
 // The colour button's hint: when it shows, where, how it looks and what hides it.
-class HintTest : public QObject {
+class HintTest : public WindowTest {
     Q_OBJECT
 
 public:
-    explicit HintTest(ErrorReport& errors) : errors_(errors) {}
+    explicit HintTest(TApplication& application) : WindowTest(application) {}
 
 private slots:
-    void init() { form_ = FreshForm(errors_); }
-    void cleanup() {
-        // The next window opens under the pointer: leave it on a control with no hint.
-        QTest::mouseMove(form_->Edit1);
-        form_.reset();
-    }
-
     void showsAfterThePause() {
         QElapsedTimer resting;
         QTest::mouseMove(form_->BitBtn1);
@@ -58,7 +50,8 @@ private slots:
         QTest::addColumn<QPoint>("button");
         QTest::addColumn<int>("left");
         QTest::addColumn<int>("top");
-        QTest::newRow("near the right edge") << QPoint(1260, 300) << kAgainstTheEdge << 300 + 31 + 6;
+        QTest::newRow("near the right edge")
+            << QPoint(1260, 300) << kAgainstTheEdge << 300 + 31 + 6;
         QTest::newRow("near the bottom edge") << QPoint(500, 780) << 500 << kAgainstTheEdge;
         QTest::newRow("in the bottom-right corner")
             << QPoint(1270, 790) << kAgainstTheEdge << kAgainstTheEdge;
@@ -133,9 +126,6 @@ private:
         QTest::mouseMove(form_->BitBtn1);
         QTRY_VERIFY_WITH_TIMEOUT(Hint(), 2000);
     }
-
-    ErrorReport& errors_;
-    std::unique_ptr<TForm1> form_;
 };
 
 JUMPYPAD_WINDOW_TEST_MAIN(HintTest)

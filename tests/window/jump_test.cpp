@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include <QTest>
 
-#include "fresh_form.h"
 #include "random_source.h"
 #include "tbitbtn.h"
 #include "tbutton.h"
-#include "window_test_main.h"
+#include "window_test.h"
 
 namespace {
 
@@ -40,16 +39,13 @@ QPoint ExpectedJump(RandomGenerator& sequence) {
 }  // namespace
 
 // Every motion over a key makes it jump, by steps from the one fixed sequence.
-class JumpTest : public QObject {
+class JumpTest : public WindowTest {
     Q_OBJECT
 
 public:
-    explicit JumpTest(ErrorReport& errors) : errors_(errors) {}
+    explicit JumpTest(TApplication& application) : WindowTest(application) {}
 
 private slots:
-    void init() { form_ = FreshForm(errors_); }
-    void cleanup() { form_.reset(); }
-
     void firstJumps_data() {
         QTest::addColumn<QStringList>("keys");
         QTest::newRow("one key three times") << QStringList{"Button1", "Button1", "Button1"};
@@ -138,7 +134,6 @@ private slots:
     }
 
 private:
-    TButton* Key(const QString& name) const { return form_->findChild<TButton*>(name); }
     static std::uint32_t StateAfter(int draws) {
         RandomGenerator sequence;
         for (int i = 0; i < draws; ++i) {
@@ -146,9 +141,6 @@ private:
         }
         return sequence.State();
     }
-
-    ErrorReport& errors_;
-    std::unique_ptr<TForm1> form_;
 };
 
 JUMPYPAD_WINDOW_TEST_MAIN(JumpTest)

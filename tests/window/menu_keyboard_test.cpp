@@ -2,29 +2,20 @@
 #include <QAction>
 #include <QTest>
 
-#include "fresh_form.h"
-#include "modal_boxes.h"
 #include "tbutton.h"
 #include "tedit.h"
 #include "tmainmenu.h"
-#include "window_test_main.h"
+#include "window_test.h"
 
 // The menu bar by keyboard: F10 or Alt selects "Quit", Left and Right move, Enter runs the
 // selected command and Esc leaves; the focus always goes back to the control that had it.
-class MenuKeyboardTest : public QObject {
+class MenuKeyboardTest : public WindowTest {
     Q_OBJECT
 
 public:
-    explicit MenuKeyboardTest(TApplication& application) : application_(application) {}
+    explicit MenuKeyboardTest(TApplication& application) : WindowTest(application) {}
 
 private slots:
-    void init() {
-        form_ = FreshForm(application_);
-        form_->Button5->setFocus();
-        QCOMPARE(QApplication::focusWidget(), form_->Button5);
-    }
-    void cleanup() { form_.reset(); }
-
     void selectAndRun_data();
     void selectAndRun();
     void escapeLeaves_data();
@@ -37,8 +28,10 @@ private:
     void Press(Qt::Key key);
     QImage Item(const QAction* command) const;
 
-    TApplication& application_;
-    std::unique_ptr<TForm1> form_;
+    void AfterStart() override {
+        form_->Button5->setFocus();
+        QCOMPARE(QApplication::focusWidget(), form_->Button5);
+    }
 };
 
 void MenuKeyboardTest::AddEntryKeys() {
@@ -80,10 +73,9 @@ void MenuKeyboardTest::selectAndRun() {
     QCOMPARE(form_->MainMenu1->activeAction(), form_->Quit1);
     Press(Qt::Key_Right);
 
-    ModalBoxes boxes;
     Press(Qt::Key_Return);
-    QCOMPARE(boxes.Seen().size(), 1);
-    QCOMPARE(boxes.Seen().first().caption, QStringLiteral("Information"));
+    QCOMPARE(SeenBoxes().size(), 1);
+    QCOMPARE(SeenBoxes().first().caption, QStringLiteral("Information"));
     QTRY_COMPARE(QApplication::focusWidget(), form_->Button5);
     QCOMPARE(form_->MainMenu1->activeAction(), nullptr);
     QCOMPARE(Item(form_->About1), aboutAtRest);

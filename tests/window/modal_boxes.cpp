@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 #include "tform1.h"
 
@@ -16,14 +17,15 @@ bool MainWindowReadsDisabled() {
 }
 }  // namespace
 
-ModalBoxes::ModalBoxes(Qt::Key dismissKey) : dismissKey_(dismissKey) {
+ModalBoxes::ModalBoxes() {
     connect(&poll_, &QTimer::timeout, this, &ModalBoxes::Poll);
     poll_.start(10);
 }
 
 void ModalBoxes::Poll() {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box || !box->isVisible() || box->property("seen").toBool()) {
+    if (!box || !box->isVisible() || !box->windowHandle() || !box->windowHandle()->isExposed() ||
+        box->property("seen").toBool()) {
         return;
     }
     box->setProperty("seen", true);
@@ -34,11 +36,15 @@ void ModalBoxes::Poll() {
              {},
              false,
              box->windowModality() == Qt::ApplicationModal,
-             MainWindowReadsDisabled()};
+             MainWindowReadsDisabled(),
+             box->frameGeometry()};
     for (QAbstractButton* button : box->buttons()) {
         seen.buttons.append(button->text());
     }
     seen.defaultIsEscape = box->defaultButton() && box->defaultButton() == box->escapeButton();
     seen_.append(seen);
+    if (inspect_) {
+        inspect_(*box);
+    }
     QTest::keyClick(box, dismissKey_);
 }

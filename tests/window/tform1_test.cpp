@@ -6,49 +6,25 @@
 #include <QTest>
 
 #include "entry.h"
-#include "fresh_form.h"
 #include "keyboard_navigation.h"
 #include "keypad.h"
-#include "modal_boxes.h"
 #include "random_source.h"
 #include "tbevel.h"
 #include "tbitbtn.h"
 #include "tbutton.h"
 #include "tedit.h"
-#include "tform1.h"
 #include "tmainmenu.h"
-#include "window_test_main.h"
-
-namespace {
-
-// Each edge rounded to the nearest pixel on its own, so controls that touch keep touching.
-QRect ScaledByHand(const QRect& r, int textHeight) {
-    const auto edge = [textHeight](int design) { return qRound(design * textHeight / 20.0); };
-    return QRect(QPoint(edge(r.left()), edge(r.top())),
-                 QPoint(edge(r.left() + r.width()) - 1, edge(r.top() + r.height()) - 1));
-}
-
-TButton* Key(const QString& name) {
-    return Form1->findChild<TButton*>(name);
-}
-
-}  // namespace
+#include "window_test.h"
 
 // The window as the layout builds it: where everything stands, what it says, how it is bound
 // and how the keyboard moves through it.
-class TForm1Test : public QObject {
+class TForm1Test : public WindowTest {
     Q_OBJECT
 
 public:
-    explicit TForm1Test(ErrorReport& errors) : errors_(errors) {}
+    explicit TForm1Test(TApplication& application) : WindowTest(application) {}
 
 private slots:
-    void init() { form_ = FreshForm(errors_); }
-    void cleanup() {
-        QVERIFY2(boxes_.Seen().isEmpty(), "an unexpected message box appeared");
-        form_.reset();
-    }
-
     void geometry_data();
     void geometry();
     void clientAreaAndPosition();
@@ -66,64 +42,75 @@ private slots:
 
 private:
     int TextHeight() const { return QFontMetrics(form_->font()).height(); }
-
-    ErrorReport& errors_;
-    ModalBoxes boxes_;
-    std::unique_ptr<TForm1> form_;
 };
 
 void TForm1Test::geometry_data() {
+    // The text height is 15 at 96 pixels per inch, the design's 20 at 128 and 30 at 192: every
+    // edge is the design's scaled by that over 20, rounded to the nearest pixel, so at 96 the
+    // widths of touching keys differ by a pixel.
     QTest::addColumn<QString>("control");
+    QTest::addColumn<QRect>("at96Dpi");
     QTest::addColumn<QRect>("design");
+    QTest::addColumn<QRect>("at192Dpi");
     const struct {
         const char* name;
-        QRect rect;
+        QRect at96Dpi;
+        QRect design;
+        QRect at192Dpi;
     } controls[] = {
-        {"Bevel1", {30, 100, 231, 261}},  {"Bevel2", {50, 20, 191, 61}},
-        {"Button1", {50, 110, 41, 41}},   {"Button2", {100, 110, 41, 41}},
-        {"Button3", {150, 110, 41, 41}},  {"Button4", {50, 160, 41, 41}},
-        {"Button5", {100, 160, 41, 41}},  {"Button6", {150, 160, 41, 41}},
-        {"Button7", {50, 210, 41, 41}},   {"Button8", {100, 210, 41, 41}},
-        {"Button9", {150, 210, 41, 41}},  {"Button10", {50, 260, 41, 41}},
-        {"Button11", {100, 260, 41, 41}}, {"Button12", {200, 110, 41, 41}},
-        {"Button13", {200, 160, 41, 41}}, {"Button14", {200, 210, 41, 41}},
-        {"Button15", {200, 260, 41, 41}}, {"Button16", {50, 310, 191, 41}},
-        {"Button17", {150, 260, 41, 41}}, {"BitBtn1", {0, 0, 41, 41}},
+        {"Bevel1", {23, 75, 173, 196}, {30, 100, 231, 261}, {45, 150, 347, 392}},
+        {"Bevel2", {38, 15, 143, 46}, {50, 20, 191, 61}, {75, 30, 287, 92}},
+        {"Button1", {38, 83, 30, 30}, {50, 110, 41, 41}, {75, 165, 62, 62}},
+        {"Button2", {75, 83, 31, 30}, {100, 110, 41, 41}, {150, 165, 62, 62}},
+        {"Button3", {113, 83, 30, 30}, {150, 110, 41, 41}, {225, 165, 62, 62}},
+        {"Button4", {38, 120, 30, 31}, {50, 160, 41, 41}, {75, 240, 62, 62}},
+        {"Button5", {75, 120, 31, 31}, {100, 160, 41, 41}, {150, 240, 62, 62}},
+        {"Button6", {113, 120, 30, 31}, {150, 160, 41, 41}, {225, 240, 62, 62}},
+        {"Button7", {38, 158, 30, 30}, {50, 210, 41, 41}, {75, 315, 62, 62}},
+        {"Button8", {75, 158, 31, 30}, {100, 210, 41, 41}, {150, 315, 62, 62}},
+        {"Button9", {113, 158, 30, 30}, {150, 210, 41, 41}, {225, 315, 62, 62}},
+        {"Button10", {38, 195, 30, 31}, {50, 260, 41, 41}, {75, 390, 62, 62}},
+        {"Button11", {75, 195, 31, 31}, {100, 260, 41, 41}, {150, 390, 62, 62}},
+        {"Button12", {150, 83, 31, 30}, {200, 110, 41, 41}, {300, 165, 62, 62}},
+        {"Button13", {150, 120, 31, 31}, {200, 160, 41, 41}, {300, 240, 62, 62}},
+        {"Button14", {150, 158, 31, 30}, {200, 210, 41, 41}, {300, 315, 62, 62}},
+        {"Button15", {150, 195, 31, 31}, {200, 260, 41, 41}, {300, 390, 62, 62}},
+        {"Button16", {38, 233, 143, 30}, {50, 310, 191, 41}, {75, 465, 287, 62}},
+        {"Button17", {113, 195, 30, 31}, {150, 260, 41, 41}, {225, 390, 62, 62}},
+        {"BitBtn1", {0, 0, 31, 31}, {0, 0, 41, 41}, {0, 0, 62, 62}},
     };
     for (const auto& control : controls) {
-        QTest::newRow(control.name) << QString::fromLatin1(control.name) << control.rect;
+        QTest::newRow(control.name) << QString::fromLatin1(control.name) << control.at96Dpi
+                                    << control.design << control.at192Dpi;
     }
 }
 
 void TForm1Test::geometry() {
     QFETCH(QString, control);
+    QFETCH(QRect, at96Dpi);
     QFETCH(QRect, design);
+    QFETCH(QRect, at192Dpi);
     const auto* widget = form_->findChild<QWidget*>(control);
     QVERIFY(widget);
     QCOMPARE(widget->parentWidget(), form_->centralWidget());
-    QCOMPARE(widget->geometry(), ScaledByHand(design, TextHeight()));
     // At the design's own text height the layout stands exactly as designed.
-    if (qgetenv("EXPECTED_TEXT_HEIGHT") == "20") {
-        QCOMPARE(widget->geometry(), design);
-    }
+    QCOMPARE(widget->geometry(), OnScreen(at96Dpi, design, at192Dpi));
 }
 
 void TForm1Test::clientAreaAndPosition() {
-    const QByteArray expected = qgetenv("EXPECTED_TEXT_HEIGHT");
-    if (!expected.isEmpty()) {
-        QCOMPARE(TextHeight(), expected.toInt());
-    }
+    QCOMPARE(TextHeight(), OnScreen(15, 20, 30));
     QCOMPARE(form_->centralWidget()->size(),
-             ScaledByHand(QRect(0, 0, 279, 363), TextHeight()).size());
+             OnScreen(QSize(209, 272), QSize(279, 363), QSize(419, 545)));
     QCOMPARE(form_->pos(), QPoint(350, 124));
     // The menu bar lies above the client area, not in it.
     QCOMPARE(form_->centralWidget()->y(), form_->menuBar()->height());
 
-    // The display's height follows its font first, and is then scaled like every other edge.
+    // The display's height follows its font first (the system font is 14 pixels high at 96 dpi,
+    // 19 at 128 and 28 at 192), and is then scaled like every other edge.
     const int systemFontHeight = QFontMetrics(QApplication::font()).height();
-    const int autoHeight = TextHeight() + std::min(TextHeight(), systemFontHeight) / 4 + 4;
-    QCOMPARE(TEdit::AutoHeight(TextHeight(), systemFontHeight), autoHeight);
-    QCOMPARE(form_->Edit1->geometry(), ScaledByHand(QRect(60, 30, 171, autoHeight), TextHeight()));
+    QCOMPARE(TEdit::AutoHeight(TextHeight(), systemFontHeight), OnScreen(22, 28, 41));
+    QCOMPARE(form_->Edit1->geometry(),
+             OnScreen(QRect(45, 23, 128, 16), QRect(60, 30, 171, 28), QRect(90, 45, 257, 62)));
 }
 
 void TForm1Test::captionsAndMenu() {
@@ -204,13 +191,13 @@ void TForm1Test::tabOrder() {
         order.append(control->objectName());
     }
     QStringList expected{"Edit1"};
-    for (int i = 1; i <= 17; ++i) {
-        expected.append(QStringLiteral("Button%1").arg(i));
+    for (const KeypadKey& key : Keypad) {
+        expected.append(QLatin1String(key.name));
     }
     expected.append("BitBtn1");
     QCOMPARE(order, expected);
-    for (int i = 1; i <= 17; ++i) {
-        QCOMPARE(Key(QStringLiteral("Button%1").arg(i))->focusPolicy(), Qt::ClickFocus);
+    for (const KeypadKey& key : Keypad) {
+        QCOMPARE(form_->Key(key)->focusPolicy(), Qt::ClickFocus);
     }
     QCOMPARE(form_->BitBtn1->focusPolicy(), Qt::StrongFocus);
 }

@@ -1,0 +1,124 @@
+// SPDX-License-Identifier: MIT
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "ereaderror.h"
+#include "tform1.h"
+#include "window_test.h"
+
+// A broken layout never gives a window: creating it raises an error that names what is wrong.
+class LayoutReaderTest : public WindowTest {
+    Q_OBJECT
+
+public:
+    explicit LayoutReaderTest(TApplication& application)
+        : WindowTest(application, Start::WithoutForm) {}
+
+private slots:
+    void brokenLayout_data();
+    void brokenLayout();
+};
+
+void LayoutReaderTest::brokenLayout_data() {
+    QTest::addColumn<QString>("replace");
+    QTest::addColumn<QString>("with");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("unknown handler") << "<string>Button12Click</string>"
+                                     << "<string>Button99Click</string>"
+                                     << "Button12.OnClick names an unknown handler Button99Click";
+    QTest::newRow("unknown mouse-move handler")
+        << "<string>Button3MouseMove</string>"
+        << "<string>Button3Moved</string>"
+        << "Button3.OnMouseMove names an unknown handler Button3Moved";
+    QTest::newRow("click naming a mouse-move handler")
+        << "<string>Button3Click</string>"
+        << "<string>Button3MouseMove</string>"
+        << "Button3.OnClick names an unknown handler Button3MouseMove";
+    QTest::newRow("mouse move on the colour button")
+        << "<string>BitBtn1Click</string>"
+        << "<string>BitBtn1Click</string></property><property "
+           "name=\"OnMouseMove\" stdset=\"0\"><string>Button1MouseMove</string>"
+        << "BitBtn1 has no mouse-move event";
+    QTest::newRow("handler bound to nothing")
+        << "<string>Button17Click</string>"
+        << "<string></string>"
+        << "Handler Button17Click is bound to no event in the layout";
+    QTest::newRow("unknown class") << "class=\"TBevel\" name=\"Bevel2\""
+                                   << "class=\"TShape\" name=\"Bevel2\""
+                                   << "Class TShape not found";
+    QTest::newRow("missing control") << "name=\"Bevel2\""
+                                     << "name=\"Bevel3\""
+                                     << "Control Bevel2 of class TBevel is missing from the layout";
+    QTest::newRow("missing property") << "name=\"TextHeight\""
+                                      << "name=\"TextHigh\""
+                                      << "Property Form1.TextHeight is missing from the layout";
+    QTest::newRow("click on a display")
+        << "<string>Display</string>"
+        << "<string>Display</string></property><property "
+           "name=\"OnClick\" stdset=\"0\"><string>Button1Click</string>"
+        << "Edit1 has no click event";
+    QTest::newRow("not a layout") << "<ui version"
+                                  << "<up version"
+                                  << "Layout .* does not describe the main window: .*";
+    QTest::newRow("cut short") << "<addaction name=\"About1\"/>"
+                               << "<addaction name=\"About1\"/"
+                               << "Layout .* cannot be read: .* at line [0-9]+";
+    QTest::newRow("undeclared property") << "<property name=\"NumGlyphs\">"
+                                         << "<property name=\"NumGlyph\">"
+                                         << "Property BitBtn1.NumGlyph does not exist";
+    QTest::newRow("unknown enumeration key")
+        << "<enum>TBevel::bsRaised</enum>"
+        << "<enum>TBevel::bsSunken</enum>"
+        << "Property Bevel2.Style has no value TBevel::bsSunken";
+    QTest::newRow("value of the wrong type")
+        << "<number>2</number>\n    </property>\n    <property "
+           "name=\"Hint\""
+        << "<string>two</string>\n    </property>\n    "
+           "<property name=\"Hint\""
+        << "Property BitBtn1.NumGlyphs cannot take a value of "
+           "type QString";
+    QTest::newRow("malformed number") << "<number>18</number>"
+                                      << "<number>1x</number>"
+                                      << "Property BitBtn1.TabOrder has a malformed number 1x";
+    QTest::newRow("unknown action") << "<addaction name=\"About1\"/>"
+                                    << "<addaction name=\"Help1\"/>"
+                                    << "MainMenu1 names an unknown action Help1";
+    QTest::newRow("unsupported element") << "<addaction name=\"About1\"/>"
+                                         << "<layout class=\"QGridLayout\"/>"
+                                         << "MainMenu1 holds a <layout>, which this window cannot "
+                                            "build";
+}
+
+void LayoutReaderTest::brokenLayout() {
+    QFETCH(QString, replace);
+    QFETCH(QString, with);
+    QFETCH(QString, message);
+    QFile original(TForm1::DefaultLayout);
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    QString layout = QString::fromUtf8(original.readAll());
+    QVERIFY(layout.contains(replace));
+    layout.replace(replace, with);
+    QTemporaryDir folder;
+    const QString path = folder.filePath("TFORM1.ui");
+    QFile broken(path);
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write(layout.toUtf8());
+    broken.close();
+
+    try {
+        TForm1 form(application_, path);
+        QFAIL("the layout was accepted");
+    } catch (const EReadError& error) {
+        QCOMPARE(Form1, nullptr);  // the window that failed is not left behind in Form1
+        const QString raised = QString::fromStdString(error.Message());
+        QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(message))
+                     .match(raised)
+                     .hasMatch(),
+                 qPrintable(raised));
+    }
+}
+
+JUMPYPAD_WINDOW_TEST_MAIN(LayoutReaderTest)
+#include "layout_reader_test.moc"
