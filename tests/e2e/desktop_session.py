@@ -16,6 +16,9 @@ import tempfile
 import time
 import unittest
 
+# The keys' captions in the order of their names, Button1 to Button17 (core/keypad.h).
+KEYPAD_CAPTIONS = "1234567890.+-*/=C"
+
 _PR_SET_PDEATHSIG = 1
 _PR_SET_CHILD_SUBREAPER = 36
 _libc = ctypes.CDLL(None, use_errno=True)

@@ -7,7 +7,7 @@ import subprocess
 import time
 import unittest
 
-from desktop_session import FreshProgramTest, wait_for
+from desktop_session import KEYPAD_CAPTIONS, FreshProgramTest, wait_for
 from sequence import Sequence
 
 BINARY = FreshProgramTest.binary
@@ -20,8 +20,8 @@ class ProgramTest(FreshProgramTest):
         self.assertEqual((x, y), (350, 124))
         self.assertGreater(width, 100)
         self.assertGreater(height, 100)
-        names = [self.program.key(c).name for c in "1234567890.+-*/=C"]
-        self.assertEqual(names, list("1234567890.+-*/=C"))
+        names = [self.program.key(c).name for c in KEYPAD_CAPTIONS]
+        self.assertEqual(names, list(KEYPAD_CAPTIONS))
         self.assertEqual(self.program.display_text(), "")
         colour_button = self.program.find(role="push button", name="Play with Form Colours")
         self.assertIsNotNone(colour_button)

@@ -6,7 +6,7 @@ import os
 import time
 import unittest
 
-from desktop_session import FreshProgramTest, wait_for
+from desktop_session import KEYPAD_CAPTIONS, FreshProgramTest, wait_for
 from sequence import Sequence
 
 
@@ -45,7 +45,9 @@ class InputTest(FreshProgramTest):
 
 class StormTest(InputTest):
     def test_motion_storm(self):
-        captions = list("1234567890=C")  # keys whose click draws nothing and opens no box
+        # The digits, "=" and "C": their clicks draw nothing, open no box and keep the display a
+        # number.
+        captions = [c for c in KEYPAD_CAPTIONS if c not in ".+-*/"]
         keys = [self.program.key(c) for c in captions]
         start = {c: self.program.extents(k)[:2] for c, k in zip(captions, keys)}
         sequence = Sequence()
@@ -102,7 +104,7 @@ class StormTest(InputTest):
 class ModalStormTest(InputTest):
     def storm_while_modal(self):
         """Motions over every key and clicks on them and on the menu, while a box is up."""
-        keys = [self.program.key(c) for c in "1234567890.+-*/=C"]
+        keys = [self.program.key(c) for c in KEYPAD_CAPTIONS]
         before = [self.program.extents(k) for k in keys]
         centres = [self.program.centre(k) for k in keys]
         about = self.program.centre(self.program.find(role="menu item", name="About"))
