@@ -36,25 +36,27 @@ private slots:
         const QPoint below = form_->BitBtn1->mapToGlobal(QPoint(0, form_->BitBtn1->height() + 6));
         QCOMPARE(hint->pos(), below);
         QCOMPARE(hint->font().pointSize(), 8);
-        // Eight points at the screen's resolution: 11 pixels at 96 pixels per inch.
-        const QByteArray pixels = qgetenv("EXPECTED_HINT_PIXELS");
-        QCOMPARE(QFontInfo(hint->font()).pixelSize(), pixels.isEmpty() ? 11 : pixels.toInt());
+        // Eight points at the screen's resolution.
+        QCOMPARE(QFontInfo(hint->font()).pixelSize(), OnScreen(11, 14, 21));
         QCOMPARE(hint->grab().toImage().pixelColor(hint->width() / 2, 2).rgb(),
                  qRgb(255, 255, 128));
         QVERIFY(hint->frameStyle() & QFrame::Box);
     }
 
     void movedBackOntoTheScreen_data() {
-        // The test screen is 1280 x 800 and the button 31 pixels high there. kAgainstTheEdge asks
-        // for the hint's right or bottom edge on the screen's own.
+        // kAgainstTheEdge asks for the hint's right or bottom edge on the screen's own.
         QTest::addColumn<QPoint>("button");
         QTest::addColumn<int>("left");
         QTest::addColumn<int>("top");
+        const QSize screen = ScreenSize();
+        const int buttonHeight = OnScreen(31, 41, 62);
         QTest::newRow("near the right edge")
-            << QPoint(1260, 300) << kAgainstTheEdge << 300 + 31 + 6;
-        QTest::newRow("near the bottom edge") << QPoint(500, 780) << 500 << kAgainstTheEdge;
+            << QPoint(screen.width() - 20, 300) << kAgainstTheEdge << 300 + buttonHeight + 6;
+        QTest::newRow("near the bottom edge")
+            << QPoint(500, screen.height() - 20) << 500 << kAgainstTheEdge;
         QTest::newRow("in the bottom-right corner")
-            << QPoint(1270, 790) << kAgainstTheEdge << kAgainstTheEdge;
+            << QPoint(screen.width() - 10, screen.height() - 10) << kAgainstTheEdge
+            << kAgainstTheEdge;
     }
     void movedBackOntoTheScreen() {
         QFETCH(QPoint, button);
@@ -65,12 +67,12 @@ private slots:
         ShowHint();
         const QRect hint = Hint()->geometry();
         if (left == kAgainstTheEdge) {
-            QCOMPARE(hint.right(), 1279);
+            QCOMPARE(hint.right(), ScreenSize().width() - 1);
         } else {
             QCOMPARE(hint.left(), left);
         }
         if (top == kAgainstTheEdge) {
-            QCOMPARE(hint.bottom(), 799);
+            QCOMPARE(hint.bottom(), ScreenSize().height() - 1);
         } else {
             QCOMPARE(hint.top(), top);
         }
@@ -120,6 +122,9 @@ private slots:
 
 private:
     static constexpr int kAgainstTheEdge = -1;
+    static QSize ScreenSize() {
+        return OnScreen(QSize(1280, 800), QSize(1280, 800), QSize(2560, 1600));
+    }
 
     QLabel* Hint() const { return form_->Hints().VisibleHint(); }
     void ShowHint() {
