@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 
@@ -134,7 +135,9 @@ void TForm1::SetColor(std::uint32_t color) {
 }
 
 TButton* TForm1::Key(const KeypadKey& key) const {
-    return this->*kKeyMembers[static_cast<std::size_t>(&key - Keypad.data())].field;
+    const auto* entry = std::find_if(Keypad.begin(), Keypad.end(),
+                                     [&key](const KeypadKey& k) { return k.name == key.name; });
+    return entry == Keypad.end() ? nullptr : this->*kKeyMembers[entry - Keypad.begin()].field;
 }
 
 FormLoader::Handlers TForm1::Handlers() {

@@ -96,7 +96,8 @@ public:
     void Quit1Click(QObject* Sender);
     void About1Click(QObject* Sender);
 
-    // The key of the keypad that shows this key's caption.
+    // The control of this key of the keypad (found by its name, so a copy of the entry will do);
+    // nullptr for a key that is not on the keypad.
     TButton* Key(const KeypadKey& key) const;
 
     // The background colour: red in the low byte, green in the next, blue in the third.

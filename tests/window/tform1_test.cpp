@@ -124,6 +124,10 @@ void TForm1Test::captionsAndMenu() {
         QCOMPARE(form_->Key(key)->objectName(), QLatin1String(key.name));
         QCOMPARE(form_->Key(key)->text(), QString(QLatin1Char(key.caption)));
     }
+    KeypadKey seven = Keypad[6];
+    QCOMPARE(form_->Key(seven), form_->Button7);
+    seven.name = "Button18";
+    QCOMPARE(form_->Key(seven), static_cast<TButton*>(nullptr));
     QVERIFY(form_->BitBtn1->text().isEmpty());
     QVERIFY(form_->Edit1->text().isEmpty());
     QVERIFY(!form_->Edit1->isEnabled());
