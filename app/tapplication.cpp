@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QList>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QStyle>
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,9 +31,12 @@ const Exception* AsException(const std::exception& error) {
 }
 
 // The text is shown exactly as it is: never read as markup. The box belongs to the main window
-// while there is one.
-void ShowStopBox(const QString& caption, const QString& text) {
+// while there is one. The OK button shows the icon given, not a fresh one of the style's: Qt's
+// pixmap cache keeps a scaled copy of every new icon it paints, so a new icon per box would leave
+// its copy behind after every box.
+void ShowStopBox(const QString& caption, const QString& text, const QIcon& okIcon) {
     OwnedMessageBox box(Form1, QMessageBox::Critical, caption, text, QMessageBox::Ok);
+    box.button(QMessageBox::Ok)->setIcon(okIcon);
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
@@ -85,10 +90,12 @@ TApplication::TApplication(const char* programPath) : programPath_(programPath) 
     QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
     title_ = TitleFromPath(QCoreApplication::applicationFilePath().toStdString());
     QCoreApplication::setApplicationName(title_);
+    okIcon_ = QApplication::style()->standardIcon(QStyle::SP_DialogOkButton);
 }
 
 TApplication::~TApplication() {
     mainForm_.reset();
+    okIcon_ = QIcon();
     qt_.reset();
 }
 
@@ -134,7 +141,7 @@ void TApplication::HandleException(const std::exception& error) noexcept {
     const Exception* exception = AsException(error);
     const QString message = FromLocal(exception ? exception->Message() : error.what());
     const ModalScope scope(QApplication::activeWindow());
-    ShowStopBox(title_.left(kMaxCaptionLength), message + QLatin1Char('.'));
+    ShowStopBox(title_.left(kMaxCaptionLength), message + QLatin1Char('.'), okIcon_);
 }
 
 void TApplication::ShowFallbackReport(const std::exception& error) noexcept {
@@ -147,5 +154,5 @@ void TApplication::ShowFallbackReport(const std::exception& error) noexcept {
         "Exception " + className + " in\n" + "module " + ProgramModule::FileName() + " at " +
         ProgramModule::CodeLocation(exception ? exception->Address() : nullptr) + ".\n" + message +
         (addPoint ? "." : "") + "\n";
-    ShowStopBox(QStringLiteral("Application Error"), FromLocal(text));
+    ShowStopBox(QStringLiteral("Application Error"), FromLocal(text), okIcon_);
 }

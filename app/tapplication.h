@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QIcon>
 #include <QString>
 
 #include <exception>
@@ -46,5 +47,6 @@ private:
     std::string programPath_;
     std::unique_ptr<QApplication> qt_;
     QString title_;
+    QIcon okIcon_;  // the one icon of every box's OK button
     std::unique_ptr<TForm1> mainForm_;
 };
