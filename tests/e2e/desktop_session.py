@@ -221,6 +221,10 @@ class Desktop:
         """Real X input sent straight through XTest, as fast as the server takes it."""
         return FakeInput(self.display)
 
+    def top_level_windows(self):
+        """The server's reports of top-level windows coming and going."""
+        return TopLevelWindows(self.display)
+
     def close_window(self, title):
         """Asks the window to close as a window manager's close command does."""
         from Xlib import X, display, protocol
@@ -527,12 +531,63 @@ class FakeInput:
     def release(self):
         self._send(self._X.ButtonRelease, 1)
 
+    def key(self, name):
+        """A press and release of the key of that keysym name ("Return", "Right")."""
+        from Xlib import XK
+        code = self._display.keysym_to_keycode(XK.string_to_keysym(name))
+        self._send(self._X.KeyPress, code)
+        self._send(self._X.KeyRelease, code)
+
     def flush(self):
         self._display.sync()
         self._pending = 0
 
     def close(self):
         self.flush()
+        self._display.close()
+
+
+class TopLevelWindows:
+    """Top-level windows as the X server reports them, and the keyboard focus: enough to pace
+    input on message boxes at the server's speed, without a round trip through AT-SPI."""
+
+    def __init__(self, display_name):
+        from Xlib import X, display
+        self._X = X
+        self._display = display.Display(display_name)
+        self._display.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        self._display.sync()
+
+    def _next(self, kind, timeout):
+        import select
+        deadline = time.monotonic() + timeout
+        while True:
+            if not self._display.pending_events():
+                left = deadline - time.monotonic()
+                if left <= 0 or not select.select([self._display], [], [], left)[0]:
+                    raise AssertionError(f"no X event of type {kind} within {timeout} s")
+            event = self._display.next_event()
+            if event.type == kind and not event.send_event:
+                return event.window.id
+
+    def next_mapped(self, timeout=10.0):
+        """The next top-level window to appear."""
+        return self._next(self._X.MapNotify, timeout)
+
+    def wait_destroyed(self, window, timeout=10.0):
+        while self._next(self._X.DestroyNotify, timeout) != window:
+            pass
+
+    def focus(self):
+        return self._display.get_input_focus().focus.id
+
+    def give_focus(self, window):
+        """Gives the window the keyboard, as a window manager does when it is clicked."""
+        self._display.create_resource_object("window", window).set_input_focus(
+            self._X.RevertToParent, self._X.CurrentTime)
+        self._display.sync()
+
+    def close(self):
         self._display.close()
 
 
