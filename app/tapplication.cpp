@@ -5,6 +5,7 @@
 #include <QList>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "modal_scope.h"
 #include "owned_message_box.h"
 #include "program_module.h"
+#include "screen_depth.h"
 #include "screen_pixels.h"
 #include "tform1.h"
 
@@ -82,7 +84,12 @@ TApplication::TApplication(const char* programPath) : programPath_(programPath) 
     qtMessageHandler = qInstallMessageHandler(HoldStartupMessage);
     qt_ = std::make_unique<QApplication>(argc_, argv_);
     qInstallMessageHandler(qtMessageHandler);
-    for (const StartupMessage& message : std::exchange(startupMessages, {})) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    screenRefusal_ =
+        ScreenDepth::Refusal(QGuiApplication::platformName(), screen ? screen->depth() : 0);
+    // A refused start says so in its one line, without Qt's messages of the start.
+    const QList<StartupMessage> held = std::exchange(startupMessages, {});
+    for (const StartupMessage& message : screenRefusal_.isEmpty() ? held : QList<StartupMessage>()) {
         qtMessageHandler(message.type, QMessageLogContext(), message.text);
     }
     // Every pointer motion must reach the keys: xcb turns merging on while the application is
@@ -112,6 +119,10 @@ QString TApplication::TitleFromPath(std::string_view path) {
 }
 
 int TApplication::Start(const QString& layout) {
+    if (!screenRefusal_.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(screenRefusal_));
+        return kPlatformFailureExitCode;
+    }
     try {
         CreateForm(layout);
     } catch (const std::exception& error) {

@@ -32,7 +32,8 @@ public:
     const QString& Title() const { return title_; }
 
     // Creates the main window from its layout, shows it and runs the event loop until it is
-    // closed: 0. If the window cannot be created, shows the fallback report: 1.
+    // closed: 0. If the window cannot be created, shows the fallback report: 1. On a screen the
+    // program cannot draw on, writes one line to standard error instead: 2.
     int Start(const QString& layout);
 
     void HandleException(const std::exception& error) noexcept override;
@@ -47,6 +48,7 @@ private:
     std::string programPath_;
     std::unique_ptr<QApplication> qt_;
     QString title_;
+    QString screenRefusal_;
     QIcon okIcon_;  // the one icon of every box's OK button
     std::unique_ptr<TForm1> mainForm_;
 };

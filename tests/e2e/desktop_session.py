@@ -121,11 +121,11 @@ class Desktop:
     """Xvfb on a free display and a session bus with the accessibility bus on it. resources are
     X resources for the session, as a desktop sets them with xrdb ("Xft.dpi: 192")."""
 
-    def __init__(self, width=1280, height=1024, resources=None):
+    def __init__(self, width=1280, height=1024, depth=24, resources=None):
         self.processes = Processes()
         try:
             xvfb = self.processes.start(
-                ["Xvfb", "-displayfd", "1", "-screen", "0", f"{width}x{height}x24",
+                ["Xvfb", "-displayfd", "1", "-screen", "0", f"{width}x{height}x{depth}",
                  "-nolisten", "tcp", "-noreset"],
                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         except FileNotFoundError as error:

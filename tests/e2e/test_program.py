@@ -7,7 +7,7 @@ import subprocess
 import time
 import unittest
 
-from desktop_session import KEYPAD_CAPTIONS, FreshProgramTest, wait_for
+from desktop_session import KEYPAD_CAPTIONS, FreshProgramTest, desktop_or_skip, wait_for
 from sequence import Sequence
 
 BINARY = FreshProgramTest.binary
@@ -132,6 +132,18 @@ class NoDisplayTest(unittest.TestCase):
         lines = result.stderr.splitlines()
         self.assertEqual(len(lines), 1, result.stderr)
         self.assertRegex(lines[0], r"^jumpypad: cannot start: no display could be opened \(.*:65000")
+
+
+class EightBitScreenTest(unittest.TestCase):
+    def test_refused_with_one_line_and_exit_code_2(self):
+        desktop = desktop_or_skip(width=640, height=480, depth=8)
+        self.addCleanup(desktop.close)
+        result = subprocess.run([BINARY], env=desktop.env, capture_output=True, text=True,
+                                timeout=20)
+        self.assertEqual(result.returncode, 2, result.stderr)
+        self.assertEqual(result.stderr.splitlines(),
+                         ["jumpypad: cannot start: the screen shows 8-bit colour, and the program "
+                          "needs at least 15-bit colour"])
 
 
 if __name__ == "__main__":
