@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "exceptions.h"
+#include "locale_text.h"
 #include "modal_scope.h"
 #include "owned_message_box.h"
 #include "program_module.h"
@@ -24,8 +25,9 @@ namespace {
 
 constexpr int kPlatformFailureExitCode = 2;
 
-QString FromLocal(const std::string& text) {
-    return QString::fromLocal8Bit(text);
+// The core writes its texts in UTF-8.
+QString FromCore(const std::string& text) {
+    return QString::fromStdString(text);
 }
 
 const Exception* AsException(const std::exception& error) {
@@ -95,7 +97,7 @@ TApplication::TApplication(const char* programPath) : programPath_(programPath) 
     // Every pointer motion must reach the keys: xcb turns merging on while the application is
     // constructed, so it is switched off only now.
     QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
-    title_ = TitleFromPath(QCoreApplication::applicationFilePath().toStdString());
+    title_ = TitleFromPath(ProgramModule::ExecutablePath());
     QCoreApplication::setApplicationName(title_);
     okIcon_ = QApplication::style()->standardIcon(QStyle::SP_DialogOkButton);
 }
@@ -107,15 +109,10 @@ TApplication::~TApplication() {
 }
 
 QString TApplication::TitleFromPath(std::string_view path) {
-    std::string_view name = path.substr(path.find_last_of('/') + 1);
-    name = name.substr(0, name.find('.'));
-    std::string title(name);
-    for (std::size_t i = 1; i < title.size(); ++i) {
-        if (title[i] >= 'A' && title[i] <= 'Z') {
-            title[i] = static_cast<char>(title[i] - 'A' + 'a');
-        }
-    }
-    return FromLocal(title);
+    const std::u32string name = LocaleText::Decode(path.substr(path.find_last_of('/') + 1));
+    const QString title = QString::fromStdU32String(name.substr(0, name.find(U'.')));
+    const qsizetype first = title.isEmpty() ? 0 : title.at(0).isHighSurrogate() ? 2 : 1;
+    return title.left(first) + title.mid(first).toLower();
 }
 
 int TApplication::Start(const QString& layout) {
@@ -150,7 +147,7 @@ void TApplication::HandleException(const std::exception& error) noexcept {
         return;
     }
     const Exception* exception = AsException(error);
-    const QString message = FromLocal(exception ? exception->Message() : error.what());
+    const QString message = FromCore(exception ? exception->Message() : error.what());
     const ModalScope scope(QApplication::activeWindow());
     ShowStopBox(title_.left(kMaxCaptionLength), message + QLatin1Char('.'), okIcon_);
 }
@@ -165,5 +162,5 @@ void TApplication::ShowFallbackReport(const std::exception& error) noexcept {
         "Exception " + className + " in\n" + "module " + ProgramModule::FileName() + " at " +
         ProgramModule::CodeLocation(exception ? exception->Address() : nullptr) + ".\n" + message +
         (addPoint ? "." : "") + "\n";
-    ShowStopBox(QStringLiteral("Application Error"), FromLocal(text), okIcon_);
+    ShowStopBox(QStringLiteral("Application Error"), FromCore(text), okIcon_);
 }

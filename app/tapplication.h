@@ -26,8 +26,9 @@ public:
     explicit TApplication(const char* programPath);
     ~TApplication() override;
 
-    // From the program's path: the file name, cut at its first ".", lower case after the first
-    // character ("/opt/SAMPLE.EXE" gives "Sample").
+    // From the program's path, as the system's bytes: the file name read as the locale's text,
+    // cut at its first ".", lower case after the first character ("/opt/SAMPLE.EXE" gives
+    // "Sample").
     static QString TitleFromPath(std::string_view path);
     const QString& Title() const { return title_; }
 

@@ -8,20 +8,16 @@
 #include <sstream>
 #include <system_error>
 
+#include "locale_text.h"
+
 namespace {
 
 const char* const kSelfExecutable = "/proc/self/exe";
 
-std::string ExecutablePath() {
-    std::error_code error;
-    auto path = std::filesystem::read_symlink(kSelfExecutable, error);
-    return error ? std::string() : path.string();
-}
-
 // Finds the executable's mapping that holds address in /proc/self/maps and turns the address
 // into an offset within the file.
 bool OffsetInExecutable(std::uintptr_t address, std::uintptr_t& offset) {
-    const std::string executable = ExecutablePath();
+    const std::string executable = ProgramModule::ExecutablePath();
     std::ifstream maps("/proc/self/maps");
     std::string line;
     while (!executable.empty() && std::getline(maps, line)) {
@@ -43,12 +39,22 @@ bool OffsetInExecutable(std::uintptr_t address, std::uintptr_t& offset) {
 
 namespace ProgramModule {
 
-std::string FileName() {
-    std::string name = std::filesystem::path(ExecutablePath()).filename().string();
+std::string ExecutablePath() {
+    std::error_code error;
+    auto path = std::filesystem::read_symlink(kSelfExecutable, error);
+    return error ? std::string() : path.string();
+}
+
+std::string FileNameOf(std::string_view path) {
+    std::u32string name = LocaleText::Decode(path.substr(path.find_last_of('/') + 1));
     if (name.size() > kMaxFileNameLength) {
         name.resize(kMaxFileNameLength);
     }
-    return name;
+    return LocaleText::ToUtf8(name);
+}
+
+std::string FileName() {
+    return FileNameOf(ExecutablePath());
 }
 
 std::string CodeLocation(const void* address) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // What the error messages say about where they happened: the running program's file name and a
 // code location written as two groups of four hexadecimal digits.
@@ -9,7 +10,14 @@ namespace ProgramModule {
 
 inline constexpr std::size_t kMaxFileNameLength = 79;
 
-// The base name of the running executable, at most 79 characters; empty when it cannot be found.
+// The running executable's path, as the system's bytes; empty when it cannot be found.
+std::string ExecutablePath();
+
+// The file name of path (after its last "/") read as the locale's text, cut to its first 79
+// characters, in UTF-8.
+std::string FileNameOf(std::string_view path);
+
+// FileNameOf the running executable; empty when it cannot be found.
 std::string FileName();
 
 // "SSSS:OOOO": the offset of address within the executable's file, split into its upper and lower

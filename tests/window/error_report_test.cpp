@@ -2,6 +2,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <clocale>
+
 #include "entry.h"
 #include "exceptions.h"
 #include "keypad.h"
@@ -124,25 +126,29 @@ void ErrorReportTest::textIsNeverMarkup() {
 }
 
 void ErrorReportTest::title_data() {
-    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("path");  // the system's bytes
     QTest::addColumn<QString>("title");
-    QTest::newRow("installed program") << "/usr/bin/jumpypad"
-                                       << "jumpypad";
-    QTest::newRow("upper case with extension") << "SAMPLE.EXE"
-                                               << "Sample";
-    QTest::newRow("first dot cuts") << "/opt/My.Tool.bin"
-                                    << "My";
-    QTest::newRow("dots in folders do not") << "/a.b/c.d/PROG"
-                                            << "Prog";
-    QTest::newRow("first character kept") << "xYZ"
-                                          << "xyz";
-    QTest::newRow("no name") << "/usr/bin/"
-                             << "";
+    QTest::newRow("installed program") << QByteArray("/usr/bin/jumpypad") << "jumpypad";
+    QTest::newRow("upper case with extension") << QByteArray("SAMPLE.EXE") << "Sample";
+    QTest::newRow("first dot cuts") << QByteArray("/opt/My.Tool.bin") << "My";
+    QTest::newRow("dots in folders do not") << QByteArray("/a.b/c.d/PROG") << "Prog";
+    QTest::newRow("first character kept") << QByteArray("xYZ") << "xyz";
+    QTest::newRow("no name") << QByteArray("/usr/bin/") << "";
+    QTest::newRow("77 characters of two bytes")
+        << ("/opt/" + QString(77, QChar(0xE9)).toUtf8() + ".exe") << QString(77, QChar(0xE9));
+    QTest::newRow("non-ASCII capitals") << QByteArray("/opt/\xC3\x89T\xC3\x89.EXE")
+                                        << QString::fromUtf8("\xC3\x89t\xC3\xA9");
+    QTest::newRow("a Latin-1 byte") << QByteArray("/opt/CAF\xC9.EXE")
+                                    << QString::fromUtf16(u"Caf\uFFFD");
+    QTest::newRow("a character cut short before the dot")
+        << QByteArray("/opt/AB\xC3.EXE") << QString::fromUtf16(u"Ab\uFFFD");
+    QTest::newRow("hidden file") << QByteArray("/home/me/.hidden") << "";
 }
 
 void ErrorReportTest::title() {
-    QFETCH(QString, path);
+    QFETCH(QByteArray, path);
     QFETCH(QString, title);
+    QVERIFY(std::setlocale(LC_CTYPE, "C.UTF-8"));
     QCOMPARE(TApplication::TitleFromPath(path.toStdString()), title);
 }
 
