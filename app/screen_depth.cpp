@@ -7,8 +7,9 @@ QString Refusal(const QString& platform, int depth) {
     if (platform != QLatin1String("xcb") || depth >= kMinimumX11Depth) {
         return {};
     }
-    return QStringLiteral("jumpypad: cannot start: the screen shows %1-bit colour, and the "
-                          "program needs at least %2-bit colour")
+    return QStringLiteral(
+               "jumpypad: cannot start: the screen shows %1-bit colour, and the "
+               "program needs at least %2-bit colour")
         .arg(depth)
         .arg(kMinimumX11Depth);
 }

@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QStyle>
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -80,6 +81,15 @@ void HoldStartupMessage(QtMsgType type, const QMessageLogContext& context, const
 }  // namespace
 
 TApplication::TApplication(const char* programPath) : programPath_(programPath) {
+    // The title is read as the locale's text, as Qt reads the rest once it has started.
+    std::setlocale(LC_ALL, "");
+    title_ = TitleFromPath(ProgramModule::ExecutablePath());
+    // Qt captions a window whose title is empty with the file name that it was given as the
+    // program's; the title, and with it the error box's caption, may be empty by its rule
+    // (".hidden"), so that Qt is then given the path without its file name.
+    if (title_.isEmpty()) {
+        programPath_.erase(programPath_.find_last_of('/') + 1);
+    }
     argv_[0] = programPath_.data();
     argv_[1] = nullptr;
     ScreenPixels::UseScreenPixelsOnX11();
@@ -91,13 +101,13 @@ TApplication::TApplication(const char* programPath) : programPath_(programPath) 
         ScreenDepth::Refusal(QGuiApplication::platformName(), screen ? screen->depth() : 0);
     // A refused start says so in its one line, without Qt's messages of the start.
     const QList<StartupMessage> held = std::exchange(startupMessages, {});
-    for (const StartupMessage& message : screenRefusal_.isEmpty() ? held : QList<StartupMessage>()) {
+    for (const StartupMessage& message :
+         screenRefusal_.isEmpty() ? held : QList<StartupMessage>()) {
         qtMessageHandler(message.type, QMessageLogContext(), message.text);
     }
     // Every pointer motion must reach the keys: xcb turns merging on while the application is
     // constructed, so it is switched off only now.
     QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
-    title_ = TitleFromPath(ProgramModule::ExecutablePath());
     QCoreApplication::setApplicationName(title_);
     okIcon_ = QApplication::style()->standardIcon(QStyle::SP_DialogOkButton);
 }

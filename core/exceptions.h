@@ -4,8 +4,9 @@
 #include <exception>
 #include <string>
 
-// Failures travel as exceptions; each carries one message of at most 255 characters and the
-// code address it was raised from, for the reports that name a code location.
+// Failures travel as exceptions; each carries one message of at most 255 characters (UTF-8, as
+// every text of the core) and the code address it was raised from, for the reports that name a
+// code location.
 class Exception : public std::exception {
 public:
     static constexpr std::size_t kMaxMessageLength = 255;

@@ -152,6 +152,13 @@ TEST(ProgramModule, WritesAnAddressOutsideTheProgramAsItsLow32Bits) {
 
 TEST(Exception, CutsItsMessageAt255Characters) {
     EXPECT_EQ(Exception(std::string(300, 'x')).Message(), std::string(255, 'x'));
+    std::string twoByteCharacters;
+    for (int i = 0; i < 300; ++i) {
+        twoByteCharacters += "é";
+    }
+    EXPECT_EQ(Exception(twoByteCharacters).Message(), twoByteCharacters.substr(0, 510));
+    EXPECT_EQ(Exception(std::string(254, 'x') + "\xF0\x9F\x98\x80!").Message(),
+              std::string(254, 'x') + "\xF0\x9F\x98\x80");
 }
 
 }  // namespace

@@ -581,6 +581,12 @@ class TopLevelWindows:
     def focus(self):
         return self._display.get_input_focus().focus.id
 
+    def caption(self, window):
+        """The window's title as a window manager shows it: (_NET_WM_NAME, WM_NAME)."""
+        handle = self._display.create_resource_object("window", window)
+        utf8 = handle.get_full_text_property(self._display.intern_atom("_NET_WM_NAME"))
+        return utf8, handle.get_wm_name()
+
     def give_focus(self, window):
         """Gives the window the keyboard, as a window manager does when it is clicked."""
         self._display.create_resource_object("window", window).set_input_focus(

@@ -3,11 +3,15 @@
 accessibility tree."""
 
 import os
+import re
+import shutil
 import subprocess
+import tempfile
 import time
 import unittest
 
-from desktop_session import KEYPAD_CAPTIONS, FreshProgramTest, desktop_or_skip, wait_for
+from desktop_session import (KEYPAD_CAPTIONS, FreshProgramTest, Program, desktop_or_skip,
+                             shared_desktop, wait_for)
 from sequence import Sequence
 
 BINARY = FreshProgramTest.binary
@@ -132,6 +136,46 @@ class NoDisplayTest(unittest.TestCase):
         lines = result.stderr.splitlines()
         self.assertEqual(len(lines), 1, result.stderr)
         self.assertRegex(lines[0], r"^jumpypad: cannot start: no display could be opened \(.*:65000")
+
+
+class ProgramFileNameTest(unittest.TestCase):
+    """The program installed under other names: its error box's caption is the title made from
+    the name, and the division-by-zero message names the file."""
+
+    def start_as(self, name):
+        folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, folder)
+        path = os.path.join(folder, name)
+        shutil.copy(BINARY, path)
+        desktop = shared_desktop()
+        desktop.xdotool("mousemove", 5, 5)
+        program = Program(desktop, path, env={"LC_ALL": "C.UTF-8"})
+        self.addCleanup(program.stop)
+        program.activate()
+        return program
+
+    def assert_caption_and_module_name(self, name, caption):
+        program = self.start_as(name)
+        windows = program.desktop.top_level_windows()
+        self.addCleanup(windows.close)
+        keys = program.desktop.input()
+        self.addCleanup(keys.close)
+        for key in ["Right"] * 10 + ["Return"] + ["Right"] * 5 + ["Return"]:  # "0", then "/"
+            keys.key(key)
+        keys.flush()
+        box = windows.next_mapped()
+        self.assertEqual(windows.caption(box), (caption, caption))
+        message = re.compile(f"Division by zero in module {re.escape(name)} at "
+                             "[0-9A-F]{4}:[0-9A-F]{4}\\.")
+        wait_for(lambda: program.dialogs() and program.desktop.atspi.findDescendant(
+            program.dialogs()[0], lambda node: bool(message.fullmatch(node.name or ""))),
+            what=f"the division-by-zero message naming {name}")
+
+    def test_capitals_beyond_ascii(self):
+        self.assert_caption_and_module_name("ÉTÉ.EXE", "Été")
+
+    def test_hidden_file_gives_an_empty_caption(self):
+        self.assert_caption_and_module_name(".hidden", "")
 
 
 class EightBitScreenTest(unittest.TestCase):

@@ -136,10 +136,10 @@ void ErrorReportTest::title_data() {
     QTest::newRow("no name") << QByteArray("/usr/bin/") << "";
     QTest::newRow("77 characters of two bytes")
         << ("/opt/" + QString(77, QChar(0xE9)).toUtf8() + ".exe") << QString(77, QChar(0xE9));
-    QTest::newRow("non-ASCII capitals") << QByteArray("/opt/\xC3\x89T\xC3\x89.EXE")
-                                        << QString::fromUtf8("\xC3\x89t\xC3\xA9");
-    QTest::newRow("a Latin-1 byte") << QByteArray("/opt/CAF\xC9.EXE")
-                                    << QString::fromUtf16(u"Caf\uFFFD");
+    QTest::newRow("non-ASCII capitals")
+        << QByteArray("/opt/\xC3\x89T\xC3\x89.EXE") << QString::fromUtf8("\xC3\x89t\xC3\xA9");
+    QTest::newRow("a Latin-1 byte")
+        << QByteArray("/opt/CAF\xC9.EXE") << QString::fromUtf16(u"Caf\uFFFD");
     QTest::newRow("a character cut short before the dot")
         << QByteArray("/opt/AB\xC3.EXE") << QString::fromUtf16(u"Ab\uFFFD");
     QTest::newRow("hidden file") << QByteArray("/home/me/.hidden") << "";
