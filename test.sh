@@ -35,6 +35,7 @@ cmake --build build-packager --parallel "$jobs"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DJUMPYPAD_SANITIZE=ON
 cmake --build build-sanitize --parallel "$jobs"
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0" \
     ctest --test-dir build-sanitize --output-on-failure --parallel "$jobs" --label-exclude memcheck
 
 CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DJUMPYPAD_WINDOW=OFF \

@@ -118,11 +118,14 @@ def shared_desktop(**options):
 
 
 class Desktop:
-    """Xvfb on a free display and a session bus with the accessibility bus on it. resources are
-    X resources for the session, as a desktop sets them with xrdb ("Xft.dpi: 192")."""
+    """Xvfb on a free display and a session bus with the accessibility bus on it (or, asked for
+    none, no session bus at all, with a private empty runtime folder where one would be found).
+    resources are X resources for the session, as a desktop sets them with xrdb
+    ("Xft.dpi: 192")."""
 
-    def __init__(self, width=1280, height=1024, depth=24, resources=None):
+    def __init__(self, width=1280, height=1024, depth=24, resources=None, session_bus=True):
         self.processes = Processes()
+        self.runtime = None
         try:
             xvfb = self.processes.start(
                 ["Xvfb", "-displayfd", "1", "-screen", "0", f"{width}x{height}x{depth}",
@@ -137,6 +140,15 @@ class Desktop:
         self.display = ":" + number
         if resources:
             self._set_resources(resources)
+        if not session_bus:
+            self.runtime = tempfile.mkdtemp()
+            os.chmod(self.runtime, 0o700)
+            self.env = dict(os.environ, DISPLAY=self.display, QT_QPA_PLATFORM="xcb",
+                            XDG_RUNTIME_DIR=self.runtime)
+            for name in ("DBUS_SESSION_BUS_ADDRESS", "XDG_SESSION_TYPE", "WAYLAND_DISPLAY"):
+                self.env.pop(name, None)
+            self.atspi = None
+            return
         bus = self.processes.start(
             ["dbus-daemon", "--session", "--nofork", "--print-address=1"],
             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
@@ -155,6 +167,8 @@ class Desktop:
 
     def close(self):
         self.processes.stop_all()
+        if self.runtime:
+            shutil.rmtree(self.runtime, ignore_errors=True)
 
     def _set_resources(self, resources):
         # Xvfb forgets the root window's resources when its last client goes: one stays.

@@ -190,5 +190,22 @@ class EightBitScreenTest(unittest.TestCase):
                           "needs at least 15-bit colour"])
 
 
+class NoSessionBusTest(unittest.TestCase):
+    def test_closes_with_exit_code_0(self):
+        """Outside a desktop session: in the sanitized build too, where libdbus's one leak at
+        exit must not turn a clean close into a failure."""
+        desktop = desktop_or_skip(session_bus=False)
+        self.addCleanup(desktop.close)
+        windows = desktop.top_level_windows()
+        self.addCleanup(windows.close)
+        program = desktop.processes.start([BINARY], env=desktop.env, stdout=subprocess.DEVNULL,
+                                          stderr=subprocess.PIPE)
+        windows.next_mapped(timeout=30)
+        desktop.close_window(TITLE)
+        _, errors = program.communicate(timeout=30)
+        self.assertEqual(program.returncode, 0, errors.decode(errors="replace"))
+        self.assertNotIn(b"LeakSanitizer", errors)
+
+
 if __name__ == "__main__":
     unittest.main()
