@@ -8,10 +8,12 @@ import unittest
 
 from desktop_session import FreshProgramTest, wait_for
 
-BOXES = 10_000
+SANITIZED = os.environ.get("JUMPYPAD_SANITIZED") == "1"
+# The sanitized program is several times slower, and its memory is mostly the sanitizer's: it
+# gets fewer boxes and no budget.
+BOXES = 1_000 if SANITIZED else 10_000
 SETTLING = 100  # boxes before the first reading: Qt fills its caches on the first few
 BUDGET_KB = 1024
-SANITIZED = os.environ.get("JUMPYPAD_SANITIZED") == "1"
 
 
 class BoxStormTest(FreshProgramTest):
