@@ -4,7 +4,8 @@
 # build, a release build without the tests, the suite again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, then the core's fuzzer for a bounded time (FUZZ_SECONDS, 60 by
 # default). This is what CI runs.
-# With --quick, for everyday work: the normal build and its tests only, without the leak check.
+# With --quick, for everyday work: the normal build and its tests only, without the leak check
+# and the long soak of message boxes.
 set -euo pipefail
 cd "$(dirname "$0")"
 quick=0
@@ -20,7 +21,7 @@ jobs=$(nproc)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build --parallel "$jobs"
 if ((quick)); then
-    exec ctest --test-dir build --output-on-failure --parallel "$jobs" --label-exclude memcheck
+    exec ctest --test-dir build --output-on-failure --parallel "$jobs" --label-exclude "memcheck|soak"
 fi
 ctest --test-dir build --output-on-failure --parallel "$jobs"
 

@@ -14,11 +14,10 @@ from sequence import Sequence
 BINARY = os.environ.get("JUMPYPAD_BINARY", "build/jumpypad")
 TITLE = "tIrMo's JumpyPad"
 SANITIZED = os.environ.get("JUMPYPAD_SANITIZED") == "1"
-# Under LeakSanitizer: only the leaks of the program's own code count (full stacks, so that the
-# suppressions can name the libraries).
-LEAKS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "wayland-leaks.supp")
-SANITIZER_OPTIONS = {"LSAN_OPTIONS": f"suppressions={LEAKS}:fast_unwind_on_malloc=0:"
-                                     "print_suppressions=0"} if SANITIZED else {}
+# Under LeakSanitizer: only the leaks of the program's own code count. Full stacks, so that the
+# build's suppressions find the Wayland and EGL libraries below the allocator.
+SANITIZER_OPTIONS = {"LSAN_OPTIONS": os.environ.get("LSAN_OPTIONS", "") +
+                     ":fast_unwind_on_malloc=0"} if SANITIZED else {}
 MAROON = (128, 0, 0)
 HINT_YELLOW = (255, 255, 128)
 
