@@ -1,56 +1,208 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Runs every benchmark and prints each figure beside what it is compared with, measured in the
-# same run: the jump against a bare Qt button, the core operations, and start-up time and memory
-# against galculator and xcalc (installed for this only) on a private X server and session bus.
+# Runs every benchmark and prints, as Markdown, each figure beside what it is compared with,
+# measured in the same run: JumpyPad against a bare Qt window of the same kind (memory, start-up)
+# and its keys against a bare Qt button (motion to repaint, CPU per motion), with galculator and
+# xcalc (installed for this only) as peers. Everything runs on private X servers and session buses;
+# the runs of the programs compared are interleaved, and each figure is a median.
+#   RUNS (15) warm start-ups, COLD_RUNS (5) cold ones, MEMORY_RUNS (5) memory readings after
+#   IDLE_MS (2000) of idle time, MOTION_RUNS (5) program starts per motion figure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
 scripts/ensure-packages.sh "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" galculator x11-apps
-runs=${RUNS:-7}
+runs=${RUNS:-15}
+cold_runs=${COLD_RUNS:-5}
+memory_runs=${MEMORY_RUNS:-5}
+motion_runs=${MOTION_RUNS:-5}
+idle_ms=${IDLE_MS:-2000}
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --parallel "$(nproc)" --target jumpypad jump_benchmark core_benchmark startup_probe bare_window >/dev/null
+cmake --build build --parallel 4 --target jumpypad jump_benchmark core_benchmark startup_probe \
+    motion_probe bare_window >/dev/null
+jumpypad=build/jumpypad
+bare=build/bench/bare_window
 
-echo "== One jump (offscreen; median of 5 repetitions)"
-QT_QPA_PLATFORM=offscreen build/bench/jump_benchmark --benchmark_repetitions=5 \
-    --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null |
-    awk -F, '/_median"/ { gsub(/"/, "", $1); sub(/_median/, "", $1); t[$1] = $3 }
-        END { printf "jump %.1f us, bare button %.1f us, ratio %.2f (target <= 1.20, jump < 25 us)\n",
-              t["BM_Jump"], t["BM_BareButtonBaseline"], t["BM_Jump"] / t["BM_BareButtonBaseline"] }'
-
-echo "== Core operations"
-build/bench/core_benchmark --benchmark_format=console 2>/dev/null | grep '^BM_'
-
-echo "== Start-up to the first painted frame, and resident memory then (median of $runs runs)"
 children=()
-cleanup() { for pid in "${children[@]}"; do kill "$pid" 2>/dev/null || true; done; }
+scratch=$(mktemp -d)
+cleanup() {
+    for pid in "${children[@]}"; do kill "$pid" 2>/dev/null || true; done
+    rm -rf "$scratch"
+}
 trap cleanup EXIT
-exec {display_fd}< <(Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null)
-children+=($!)
-read -r number <&$display_fd
-export DISPLAY=":$number"
-exec {bus_fd}< <(dbus-daemon --session --nofork --print-address=1 2>/dev/null)
-children+=($!)
-read -r DBUS_SESSION_BUS_ADDRESS <&$bus_fd
-export DBUS_SESSION_BUS_ADDRESS
-/usr/libexec/at-spi-bus-launcher >/dev/null 2>&1 &
-children+=($!)
-sleep 0.5
+export XDG_RUNTIME_DIR="$scratch/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-declare -A ms rss
-for program in build/jumpypad build/bench/bare_window galculator xcalc; do
-    build/bench/startup_probe "$program" >/dev/null 2>&1 || true  # warm the file cache
-    results=$(for _ in $(seq "$runs"); do build/bench/startup_probe "$program" 2>/dev/null; done)
-    ms[$program]=$(sed -n 's/^ms=\([0-9.]*\).*/\1/p' <<<"$results" | median)
-    rss[$program]=$(sed -n 's/.*rss_kb=\([0-9]*\).*/\1/p' <<<"$results" | median)
-    printf '%-16s %7.1f ms %8d kB\n' "$(basename "$program")" "${ms[$program]}" "${rss[$program]}"
+# A desktop: an X server kept from resetting by a client that stays connected (so that what the
+# first GTK client caches on the root window stays there, as in a real session), a session bus,
+# and, for "a11y", the accessibility bus that GNOME and KDE sessions start.
+declare -A desktop_env
+start_desktop() {
+    local name=$1 number bus
+    exec {fd}< <(exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null)
+    children+=($!)
+    read -r number <&$fd
+    DISPLAY=":$number" xprop -root -spy >/dev/null 2>&1 &
+    children+=($!)
+    exec {fd}< <(exec dbus-daemon --session --nofork --print-address=1 2>/dev/null)
+    children+=($!)
+    read -r bus <&$fd
+    desktop_env[$name]="DISPLAY=:$number DBUS_SESSION_BUS_ADDRESS=$bus"
+    if [ "$name" = a11y ]; then
+        env ${desktop_env[$name]} /usr/libexec/at-spi-bus-launcher --launch-immediately \
+            >/dev/null 2>&1 &
+        children+=($!)
+    fi
+}
+on() { local name=$1; shift; env ${desktop_env[$name]} "$@" 2>/dev/null; }
+start_desktop plain
+start_desktop a11y
+sleep 1
+
+median() { sort -n | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)]; else print 0 }'; }
+field() { sed -n "s/.*\\b$1=\\([0-9.]*\\).*/\\1/p"; }
+declare -A result
+
+# Memory after an idle time, and warm start-up of the peers, in the desktop without an
+# accessibility bus; one warm-up start of each program first.
+programs=("$jumpypad" "$bare" galculator xcalc)
+for program in "${programs[@]}"; do on plain build/bench/startup_probe "$program" >/dev/null || true; done
+for _ in $(seq "$memory_runs"); do
+    for program in "${programs[@]}"; do
+        on plain build/bench/startup_probe --idle-ms "$idle_ms" "$program" >>"$scratch/memory.$(basename "$program")"
+    done
 done
-awk -v j="${ms[build/jumpypad]}" -v g="${ms[galculator]}" -v x="${ms[xcalc]}" \
-    -v jr="${rss[build/jumpypad]}" -v gr="${rss[galculator]}" \
-    -v b="${ms[build/bench/bare_window]}" -v br="${rss[build/bench/bare_window]}" 'BEGIN {
-    printf "start-up: %.2f x galculator (target <= 0.50), %.2f x xcalc\n", j / g, j / x
-    printf "memory:   %.2f x galculator (target <= 1.00)\n", jr / gr
-    printf "a bare Qt window of the same kind: %.2f x galculator in time, %.2f x in memory\n",
-           b / g, br / gr }'
+for program in "${programs[@]}"; do
+    name=$(basename "$program")
+    for key in rss_kb anon_kb ms; do
+        result[$name.$key]=$(field "$key" <"$scratch/memory.$name" | median)
+    done
+done
+
+# Start-up to the first painted frame, warm and cold, with and without an accessibility bus.
+can_drop_caches=0
+if [ "$(id -u)" -eq 0 ] && sync && echo 3 2>/dev/null >/proc/sys/vm/drop_caches; then
+    can_drop_caches=1
+fi
+for desktop in plain a11y; do
+    for program in "$jumpypad" "$bare"; do on "$desktop" build/bench/startup_probe "$program" >/dev/null; done
+    for _ in $(seq "$runs"); do
+        for program in "$jumpypad" "$bare"; do
+            on "$desktop" build/bench/startup_probe "$program" >>"$scratch/warm.$desktop.$(basename "$program")"
+        done
+    done
+    if [ "$can_drop_caches" -eq 1 ]; then
+        for _ in $(seq "$cold_runs"); do
+            for program in "$jumpypad" "$bare"; do
+                sync
+                echo 3 >/proc/sys/vm/drop_caches
+                on "$desktop" build/bench/startup_probe "$program" >>"$scratch/cold.$desktop.$(basename "$program")"
+            done
+        done
+    fi
+    for program in "$jumpypad" "$bare"; do
+        name=$(basename "$program")
+        result[warm.$desktop.$name]=$(field ms <"$scratch/warm.$desktop.$name" | median)
+        if [ "$can_drop_caches" -eq 1 ]; then
+            result[cold.$desktop.$name]=$(field ms <"$scratch/cold.$desktop.$name" | median)
+        fi
+    done
+done
+
+# Motion to repaint: the keys' places come from the accessibility tree; the probes then run in
+# the desktop without an accessibility bus. Idle: 20 ms between motions; flood: none.
+places() { on a11y bench/key_places.py "$1" | awk '$1 ~ /^([0-9]+|[-+*\/=.C])$/ { print $2 }'; }
+keys=$(places "$jumpypad" | tr '\n' ' ')
+bare_button=$(places "$bare" | sed -n 6p)  # "5", amid its neighbours like JumpyPad's
+for _ in $(seq "$motion_runs"); do
+    for gap in 20 0; do
+        on plain build/bench/motion_probe --follow "$keys" --gap-ms "$gap" "$jumpypad" \
+            >>"$scratch/motion.$gap.jumpypad"
+        on plain build/bench/motion_probe --hover "$bare_button" --motions 120 --gap-ms "$gap" \
+            "$bare" >>"$scratch/motion.$gap.bare_window"
+    done
+done
+for gap in 20 0; do
+    for name in jumpypad bare_window; do
+        for key in latency_us cpu_us motions; do
+            result[motion.$gap.$name.$key]=$(field "$key" <"$scratch/motion.$gap.$name" | median)
+        done
+    done
+done
+
+# One jump, offscreen, against the same repaint of a bare button.
+QT_QPA_PLATFORM=offscreen build/bench/jump_benchmark --benchmark_repetitions=5 \
+    --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null >"$scratch/jump.csv"
+for name in BM_Jump BM_BareButtonBaseline; do
+    result[$name]=$(awk -F, -v n="\"${name}_median\"" '$1 == n { print $3 }' "$scratch/jump.csv")
+done
+
+row() {  # label, unit format, program figure, comparison figure, target
+    awk -v l="$1" -v f="$2" -v a="$3" -v b="$4" -v t="$5" 'BEGIN {
+        printf "| %s | " f " | " f " | %.2f | %s |\n", l, a, b, (b > 0 ? a / b : 0), t }'
+}
+qt=$(dpkg-query -W -f='${Version}' libqt6core6 2>/dev/null || echo "?")
+cpu=$(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -1)
+cat <<EOF
+### Figures of $(date -u '+%Y-%m-%d %H:%M') UTC
+
+Machine: $cpu, $(nproc) CPUs, Linux $(uname -r), Debian $(cat /etc/debian_version), Qt $qt,
+Xvfb 1280x1024x24; load average $(cut -d' ' -f1-3 /proc/loadavg) at the end (the machine may be
+shared: the runs compared are interleaved and each figure is a median).
+
+| measure | JumpyPad | bare Qt | ratio | target |
+| --- | ---: | ---: | ---: | --- |
+EOF
+row "resident memory (RSS) after ${idle_ms} ms idle, kB" "%d" "${result[jumpypad.rss_kb]}" "${result[bare_window.rss_kb]}" "<= 1.01"
+row "private anonymous memory then, kB" "%d" "${result[jumpypad.anon_kb]}" "${result[bare_window.anon_kb]}" "<= 1.05"
+for desktop in plain a11y; do
+    bus=$([ "$desktop" = a11y ] && echo "with" || echo "no")
+    row "start-up to first frame, warm, $bus accessibility bus, ms ($runs runs)" "%.1f" \
+        "${result[warm.$desktop.jumpypad]}" "${result[warm.$desktop.bare_window]}" \
+        "$([ "$desktop" = plain ] && echo "<= 1.05")"
+done
+if [ "$can_drop_caches" -eq 1 ]; then
+    for desktop in plain a11y; do
+        bus=$([ "$desktop" = a11y ] && echo "with" || echo "no")
+        row "start-up to first frame, cold, $bus accessibility bus, ms ($cold_runs runs)" "%.1f" \
+            "${result[cold.$desktop.jumpypad]}" "${result[cold.$desktop.bare_window]}" ""
+    done
+fi
+row "motion to repaint, 20 ms apart, us (key jump vs. button hover)" "%d" \
+    "${result[motion.20.jumpypad.latency_us]}" "${result[motion.20.bare_window.latency_us]}" "<= 1.05"
+row "motion to repaint in a flood, us" "%d" \
+    "${result[motion.0.jumpypad.latency_us]}" "${result[motion.0.bare_window.latency_us]}" ""
+row "CPU time per motion in a flood, us" "%.0f" \
+    "${result[motion.0.jumpypad.cpu_us]}" "${result[motion.0.bare_window.cpu_us]}" ""
+row "one jump handled and repainted, offscreen, us" "%.1f" \
+    "${result[BM_Jump]}" "${result[BM_BareButtonBaseline]}" "<= 1.20"
+cat <<EOF
+
+| peer (no accessibility bus) | RSS, kB | private anonymous, kB | warm start-up, ms |
+| --- | ---: | ---: | ---: |
+EOF
+for name in jumpypad bare_window galculator xcalc; do
+    printf '| %s | %d | %d | %.1f |\n' "$name" "${result[$name.rss_kb]}" "${result[$name.anon_kb]}" \
+        "${result[$name.ms]}"
+done
+cat <<EOF
+
+- Memory: read from /proc/PID/smaps_rollup (Rss, Anonymous) after the window has been idle for
+  ${idle_ms} ms; median of $memory_runs interleaved starts. galculator's state is pinned: an X
+  client stays connected all along, so the server never resets and keeps the GL visual answer that
+  the first GTK client caches on the root window, and one warm-up start of each program comes
+  before the measured ones.
+- Start-up: from exec to the first frame that is not one uniform colour, watched through XDamage.
+  Warm: the file cache already holds the programs. Cold: $(if [ "$can_drop_caches" -eq 1 ]; then
+    echo "the page cache is dropped (echo 3 > /proc/sys/vm/drop_caches) before each start."
+else
+    echo "not measured here: dropping the page cache needs root."
+fi)
+  "With accessibility bus": at-spi-bus-launcher runs in the session, as in GNOME and KDE.
+- Motion to repaint: an XTest motion, then the first XDamage report on the program's window. The
+  key's motions follow the key to where its repaint shows it landed ($(echo "${result[motion.20.jumpypad.motions]}" | cut -d. -f1) motions over its
+  17 keys per start), each making a jump; the bare button's go on and off it ($(echo "${result[motion.20.bare_window.motions]}" | cut -d. -f1) per start).
+  In the flood each motion is sent as soon as the previous repaint has arrived (so every motion
+  is a jump and a repaint); CPU time is that of all the program's threads. Median over
+  $motion_runs starts of each start's median.
+EOF

@@ -14,8 +14,8 @@ TEST_PACKAGES=(
     weston "${WAYLAND_PACKAGES[@]}" libegl-mesa0 libgl1-mesa-dri
     # the package, its desktop files and its manual page checked as a distribution does
     desktop-file-utils appstream dpkg-dev file lintian man-db
-    # the benchmarks, built and run once briefly
-    libbenchmark-dev libx11-dev
+    # the benchmarks, built and run once briefly (XDamage and XTest for the desktop probes)
+    libbenchmark-dev libx11-dev libxdamage-dev libxtst-dev
     # the fuzzer and the sanitizers
     clang libclang-rt-14-dev
     # the leak check
