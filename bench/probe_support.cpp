@@ -112,6 +112,7 @@ StartedProgram StartAndWaitForFrame(Display* display, char* const argv[]) {
         }
         if (mapped && ShowsContent(display, mapped)) {
             program.millisecondsToFrame = MillisecondsSince(start);
+            program.cpuMillisecondsToFrame = CpuNanoseconds(program.pid) / 1e6;
             program.window = mapped;
             XDamageDestroy(display, damage);
             XSelectInput(display, root, NoEventMask);

@@ -22,6 +22,7 @@ struct StartedProgram {
     pid_t pid = 0;
     Window window = 0;        // its top-level window, mapped and painted
     double millisecondsToFrame = 0;
+    double cpuMillisecondsToFrame = 0;  // of all its threads
 };
 
 // Opens $DISPLAY, with X errors of vanishing windows ignored; exits with a message when it fails.

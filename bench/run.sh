@@ -79,30 +79,34 @@ for program in "${programs[@]}"; do
     done
 done
 
-# Start-up to the first painted frame, warm and cold, with and without an accessibility bus.
+# Start-up to the first painted frame, warm and cold, with and without an accessibility bus; each
+# round starts both programs on both desktops.
 can_drop_caches=0
 if [ "$(id -u)" -eq 0 ] && sync && echo 3 2>/dev/null >/proc/sys/vm/drop_caches; then
     can_drop_caches=1
 fi
-for desktop in plain a11y; do
-    for program in "$jumpypad" "$bare"; do on "$desktop" build/bench/startup_probe "$program" >/dev/null; done
-    for _ in $(seq "$runs"); do
+start_each() {  # kind (warm or cold): one start of each program on each desktop
+    for desktop in plain a11y; do
         for program in "$jumpypad" "$bare"; do
-            on "$desktop" build/bench/startup_probe "$program" >>"$scratch/warm.$desktop.$(basename "$program")"
-        done
-    done
-    if [ "$can_drop_caches" -eq 1 ]; then
-        for _ in $(seq "$cold_runs"); do
-            for program in "$jumpypad" "$bare"; do
+            if [ "$1" = cold ]; then
                 sync
                 echo 3 >/proc/sys/vm/drop_caches
-                on "$desktop" build/bench/startup_probe "$program" >>"$scratch/cold.$desktop.$(basename "$program")"
-            done
+            fi
+            on "$desktop" build/bench/startup_probe "$program" \
+                >>"$scratch/$1.$desktop.$(basename "$program")"
         done
-    fi
-    for program in "$jumpypad" "$bare"; do
-        name=$(basename "$program")
+    done
+}
+start_each warm  # the warm-up round, not counted
+rm -f "$scratch"/warm.*
+for _ in $(seq "$runs"); do start_each warm; done
+if [ "$can_drop_caches" -eq 1 ]; then
+    for _ in $(seq "$cold_runs"); do start_each cold; done
+fi
+for desktop in plain a11y; do
+    for name in jumpypad bare_window; do
         result[warm.$desktop.$name]=$(field ms <"$scratch/warm.$desktop.$name" | median)
+        result[warm_cpu.$desktop.$name]=$(field cpu_ms <"$scratch/warm.$desktop.$name" | median)
         if [ "$can_drop_caches" -eq 1 ]; then
             result[cold.$desktop.$name]=$(field ms <"$scratch/cold.$desktop.$name" | median)
         fi
@@ -160,6 +164,8 @@ for desktop in plain a11y; do
     row "start-up to first frame, warm, $bus accessibility bus, ms ($runs runs)" "%.1f" \
         "${result[warm.$desktop.jumpypad]}" "${result[warm.$desktop.bare_window]}" \
         "$([ "$desktop" = plain ] && echo "<= 1.05")"
+    row "CPU time until then, $bus accessibility bus, ms" "%.1f" \
+        "${result[warm_cpu.$desktop.jumpypad]}" "${result[warm_cpu.$desktop.bare_window]}" ""
 done
 if [ "$can_drop_caches" -eq 1 ]; then
     for desktop in plain a11y; do
@@ -193,7 +199,7 @@ cat <<EOF
   the first GTK client caches on the root window, and one warm-up start of each program comes
   before the measured ones.
 - Start-up: from exec to the first frame that is not one uniform colour, watched through XDamage.
-  Warm: the file cache already holds the programs. Cold: $(if [ "$can_drop_caches" -eq 1 ]; then
+  Warm: the file cache already holds the programs (CPU time: all the program's threads). Cold: $(if [ "$can_drop_caches" -eq 1 ]; then
     echo "the page cache is dropped (echo 3 > /proc/sys/vm/drop_caches) before each start."
 else
     echo "not measured here: dropping the page cache needs root."

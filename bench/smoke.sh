@@ -38,7 +38,7 @@ expect() {  # what, pattern, output
     echo "$1: $3"
 }
 for program in "$jumpypad" "$bare"; do
-    expect "startup_probe $(basename "$program")" '^ms=[0-9.]+ rss_kb=[1-9][0-9]* anon_kb=[1-9][0-9]*$' \
+    expect "startup_probe $(basename "$program")" '^ms=[0-9.]+ cpu_ms=[0-9.]+ rss_kb=[1-9][0-9]* anon_kb=[1-9][0-9]*$' \
         "$("$startup_probe" --idle-ms 100 "$program" 2>/dev/null)"
 done
 keys=$("$here/key_places.py" "$jumpypad" | awk '$1 ~ /^[0-9]$/ { print $2 }' | head -3 | tr '\n' ' ')

@@ -3,7 +3,8 @@
 // is mapped and shows painted content (not one uniform colour); then, after it has stayed idle
 // for a while, what memory it holds.
 // Usage: startup_probe [--idle-ms N] PROGRAM [ARGS...]   (on $DISPLAY)
-// Prints "ms=<to the first frame> rss_kb=<resident> anon_kb=<private anonymous>".
+// Prints "ms=<to the first frame> cpu_ms=<CPU time until then> rss_kb=<resident>
+// anon_kb=<private anonymous>".
 
 #include <chrono>
 #include <cstdio>
@@ -29,8 +30,8 @@ int main(int argc, char* argv[]) {
         ProbeSupport::StartAndWaitForFrame(display, argv + first);
     std::this_thread::sleep_for(std::chrono::milliseconds(idleMs));
     const ProbeSupport::Memory memory = ProbeSupport::ReadMemory(program.pid);
-    std::printf("ms=%.1f rss_kb=%ld anon_kb=%ld\n", program.millisecondsToFrame,
-                memory.residentKb, memory.anonymousKb);
+    std::printf("ms=%.1f cpu_ms=%.1f rss_kb=%ld anon_kb=%ld\n", program.millisecondsToFrame,
+                program.cpuMillisecondsToFrame, memory.residentKb, memory.anonymousKb);
     ProbeSupport::Stop(program.pid);
     XCloseDisplay(display);
     return 0;
