@@ -82,7 +82,8 @@ done
 # Start-up to the first painted frame, warm and cold, with and without an accessibility bus; each
 # round starts both programs on both desktops.
 can_drop_caches=0
-if [ "$(id -u)" -eq 0 ] && sync && echo 3 2>/dev/null >/proc/sys/vm/drop_caches; then
+if [ "$cold_runs" -gt 0 ] && [ "$(id -u)" -eq 0 ] && sync &&
+    echo 3 2>/dev/null >/proc/sys/vm/drop_caches; then
     can_drop_caches=1
 fi
 start_each() {  # kind (warm or cold): one start of each program on each desktop
@@ -117,7 +118,7 @@ done
 # the desktop without an accessibility bus. Idle: 20 ms between motions; flood: none.
 places() { on a11y bench/key_places.py "$1" | awk '$1 ~ /^([0-9]+|[-+*\/=.C])$/ { print $2 }'; }
 keys=$(places "$jumpypad" | tr '\n' ' ')
-bare_button=$(places "$bare" | sed -n 6p)  # "5", amid its neighbours like JumpyPad's
+bare_button=$(on a11y bench/key_places.py "$bare" | awk '$1 == "5" { print $2 }')  # amid neighbours
 for _ in $(seq "$motion_runs"); do
     for gap in 20 0; do
         on plain build/bench/motion_probe --follow "$keys" --gap-ms "$gap" "$jumpypad" \
@@ -202,7 +203,7 @@ cat <<EOF
   Warm: the file cache already holds the programs (CPU time: all the program's threads). Cold: $(if [ "$can_drop_caches" -eq 1 ]; then
     echo "the page cache is dropped (echo 3 > /proc/sys/vm/drop_caches) before each start."
 else
-    echo "not measured here: dropping the page cache needs root."
+    echo "not measured (COLD_RUNS=0, or not root: dropping the page cache needs root)."
 fi)
   "With accessibility bus": at-spi-bus-launcher runs in the session, as in GNOME and KDE.
 - Motion to repaint: an XTest motion, then the first XDamage report on the program's window. The
