@@ -19,9 +19,18 @@ cleanup() {
 }
 trap cleanup EXIT
 export XDG_RUNTIME_DIR="$scratch"
-exec {fd}< <(exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null)
-children+=($!)
-read -r number <&$fd
+# Servers starting side by side can race for a display number: try again then.
+number=
+for _ in 1 2 3; do
+    exec {fd}< <(exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null)
+    children+=($!)
+    read -r number <&$fd || true
+    [ -n "$number" ] && break
+done
+if [ -z "$number" ]; then
+    echo "FAIL: Xvfb did not start"
+    exit 1
+fi
 export DISPLAY=":$number"
 exec {fd}< <(exec dbus-daemon --session --nofork --print-address=1 2>/dev/null)
 children+=($!)
@@ -33,18 +42,19 @@ children+=($!)
 expect() {  # what, pattern, output
     if ! grep -Eq "$2" <<<"$3"; then
         echo "FAIL: $1 printed: $3"
+        cat "$scratch/errors"
         exit 1
     fi
     echo "$1: $3"
 }
 for program in "$jumpypad" "$bare"; do
     expect "startup_probe $(basename "$program")" '^ms=[0-9.]+ cpu_ms=[0-9.]+ rss_kb=[1-9][0-9]* anon_kb=[1-9][0-9]*$' \
-        "$("$startup_probe" --idle-ms 100 "$program" 2>/dev/null)"
+        "$("$startup_probe" --idle-ms 100 "$program" 2>"$scratch/errors")"
 done
 keys=$("$here/key_places.py" "$jumpypad" | awk '$1 ~ /^[0-9]$/ { print $2 }' | head -3 | tr '\n' ' ')
 button=$("$here/key_places.py" "$bare" | awk '$1 == "5" { print $2 }')
 expect "key places" '^([0-9]+,[0-9]+,[0-9]+,[0-9]+ ){3}$' "$keys"
 expect "motion_probe on keys" '^motions=[1-9][0-9]* latency_us=[1-9]' \
-    "$("$motion_probe" --follow "$keys" --per-key 2 --gap-ms 5 "$jumpypad" 2>/dev/null)"
+    "$("$motion_probe" --follow "$keys" --per-key 2 --gap-ms 5 "$jumpypad" 2>"$scratch/errors")"
 expect "motion_probe on a button" '^motions=4 latency_us=[1-9]' \
-    "$("$motion_probe" --hover "$button" --motions 4 --gap-ms 5 "$bare" 2>/dev/null)"
+    "$("$motion_probe" --hover "$button" --motions 4 --gap-ms 5 "$bare" 2>"$scratch/errors")"
