@@ -32,6 +32,8 @@ cleanup() {
 trap cleanup EXIT
 export XDG_RUNTIME_DIR="$scratch/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
+# The desktop's settings are its own: the user's could have switched accessibility on.
+export XDG_CONFIG_HOME="$scratch/config"
 
 # A desktop: an X server kept from resetting by a client that stays connected (so that what the
 # first GTK client caches on the root window stays there, as in a real session), a session bus,
@@ -55,6 +57,12 @@ start_desktop() {
     fi
 }
 on() { local name=$1; shift; env ${desktop_env[$name]} "$@" 2>/dev/null; }
+# "a11y-on": the accessibility desktop with Qt's accessibility switched on, as when a screen
+# reader runs (or the desktop's toolkit-accessibility setting is on).
+on_mode() {
+    local mode=$1; shift
+    if [ "$mode" = a11y-on ]; then on a11y env QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$@"; else on "$mode" "$@"; fi
+}
 start_desktop plain
 start_desktop a11y
 sleep 1
@@ -86,14 +94,15 @@ if [ "$cold_runs" -gt 0 ] && [ "$(id -u)" -eq 0 ] && sync &&
     echo 3 2>/dev/null >/proc/sys/vm/drop_caches; then
     can_drop_caches=1
 fi
+modes=(plain a11y a11y-on)
 start_each() {  # kind (warm or cold): one start of each program on each desktop
-    for desktop in plain a11y; do
+    for desktop in "${modes[@]}"; do
         for program in "$jumpypad" "$bare"; do
             if [ "$1" = cold ]; then
                 sync
                 echo 3 >/proc/sys/vm/drop_caches
             fi
-            on "$desktop" build/bench/startup_probe "$program" \
+            on_mode "$desktop" build/bench/startup_probe "$program" \
                 >>"$scratch/$1.$desktop.$(basename "$program")"
         done
     done
@@ -104,7 +113,7 @@ for _ in $(seq "$runs"); do start_each warm; done
 if [ "$can_drop_caches" -eq 1 ]; then
     for _ in $(seq "$cold_runs"); do start_each cold; done
 fi
-for desktop in plain a11y; do
+for desktop in "${modes[@]}"; do
     for name in jumpypad bare_window; do
         result[warm.$desktop.$name]=$(field ms <"$scratch/warm.$desktop.$name" | median)
         result[warm_cpu.$desktop.$name]=$(field cpu_ms <"$scratch/warm.$desktop.$name" | median)
@@ -160,18 +169,23 @@ shared: the runs compared are interleaved and each figure is a median).
 EOF
 row "resident memory (RSS) after ${idle_ms} ms idle, kB" "%d" "${result[jumpypad.rss_kb]}" "${result[bare_window.rss_kb]}" "<= 1.01"
 row "private anonymous memory then, kB" "%d" "${result[jumpypad.anon_kb]}" "${result[bare_window.anon_kb]}" "<= 1.05"
-for desktop in plain a11y; do
-    bus=$([ "$desktop" = a11y ] && echo "with" || echo "no")
-    row "start-up to first frame, warm, $bus accessibility bus, ms ($runs runs)" "%.1f" \
+bus_name() {
+    case $1 in
+        plain) echo "no accessibility bus" ;;
+        a11y) echo "accessibility bus, no screen reader" ;;
+        a11y-on) echo "accessibility bus, accessibility on" ;;
+    esac
+}
+for desktop in "${modes[@]}"; do
+    row "start-up to first frame, warm, $(bus_name "$desktop"), ms ($runs runs)" "%.1f" \
         "${result[warm.$desktop.jumpypad]}" "${result[warm.$desktop.bare_window]}" \
         "$([ "$desktop" = plain ] && echo "<= 1.05")"
-    row "CPU time until then, $bus accessibility bus, ms" "%.1f" \
+    row "CPU time until then, ms" "%.1f" \
         "${result[warm_cpu.$desktop.jumpypad]}" "${result[warm_cpu.$desktop.bare_window]}" ""
 done
 if [ "$can_drop_caches" -eq 1 ]; then
-    for desktop in plain a11y; do
-        bus=$([ "$desktop" = a11y ] && echo "with" || echo "no")
-        row "start-up to first frame, cold, $bus accessibility bus, ms ($cold_runs runs)" "%.1f" \
+    for desktop in "${modes[@]}"; do
+        row "start-up to first frame, cold, $(bus_name "$desktop"), ms ($cold_runs runs)" "%.1f" \
             "${result[cold.$desktop.jumpypad]}" "${result[cold.$desktop.bare_window]}" ""
     done
 fi
@@ -205,7 +219,10 @@ cat <<EOF
 else
     echo "not measured (COLD_RUNS=0, or not root: dropping the page cache needs root)."
 fi)
-  "With accessibility bus": at-spi-bus-launcher runs in the session, as in GNOME and KDE.
+  "Accessibility bus": at-spi-bus-launcher runs in the session, as in GNOME and KDE, with the
+  desktop's default settings (no screen reader, so Qt only asks whether one is on); "accessibility
+  on": the same with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1, so Qt connects to the accessibility bus
+  and registers the program as it does when a screen reader runs.
 - Motion to repaint: an XTest motion, then the first XDamage report on the program's window. The
   key's motions follow the key to where its repaint shows it landed ($(echo "${result[motion.20.jumpypad.motions]}" | cut -d. -f1) motions over its
   17 keys per start), each making a jump; the bare button's go on and off it ($(echo "${result[motion.20.bare_window.motions]}" | cut -d. -f1) per start).
