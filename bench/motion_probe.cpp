@@ -54,8 +54,8 @@ std::vector<Rect> ParseRects(const char* text) {
     std::string item;
     while (in >> item) {
         Rect rect;
-        if (std::sscanf(item.c_str(), "%d,%d,%d,%d", &rect.x, &rect.y, &rect.width,
-                        &rect.height) != 4) {
+        if (std::sscanf(item.c_str(), "%d,%d,%d,%d", &rect.x, &rect.y, &rect.width, &rect.height) !=
+            4) {
             std::fprintf(stderr, "motion_probe: not a rectangle: %s\n", item.c_str());
             std::exit(2);
         }

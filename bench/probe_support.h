@@ -20,7 +20,7 @@ struct Memory {
 
 struct StartedProgram {
     pid_t pid = 0;
-    Window window = 0;        // its top-level window, mapped and painted
+    Window window = 0;  // its top-level window, mapped and painted
     double millisecondsToFrame = 0;
     double cpuMillisecondsToFrame = 0;  // of all its threads
 };
