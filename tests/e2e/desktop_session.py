@@ -251,7 +251,9 @@ class Desktop:
             message = protocol.event.ClientMessage(
                 window=window, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
             window.send_event(message)
-            screen.flush()
+            # The server drops what it has not read yet of a client that hangs up: the round trip
+            # makes sure the message went out before the connection closes.
+            screen.sync()
         finally:
             screen.close()
 
