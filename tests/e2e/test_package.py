@@ -43,8 +43,13 @@ class PackageTest(unittest.TestCase):
     def setUpClass(cls):
         cls.scratch = tempfile.TemporaryDirectory()
         folder = Path(cls.scratch.name)
-        subprocess.run(["cpack", "--config", CPACK_CONFIG, "-B", str(folder / "out")],
-                       check=True, capture_output=True)
+        # In a Makefile tree cpack first makes the preinstall target, which relinks whatever is
+        # out of date under the tests running beside this one. Naming Ninja, which has no such
+        # target, packages the tree as it was built, as cpack always does in a Ninja tree.
+        packaging = run("cpack", "--config", CPACK_CONFIG, "-B", str(folder / "out"),
+                        "-D", "CPACK_CMAKE_GENERATOR=Ninja")
+        if packaging.returncode != 0:
+            raise AssertionError(f"cpack failed:\n{packaging.stdout}{packaging.stderr}")
         cls.package = next((folder / "out").glob("jumpypad_*.deb"))
         cls.root = folder / "root"
         subprocess.run(["dpkg-deb", "-x", str(cls.package), str(cls.root)], check=True)
