@@ -201,17 +201,8 @@ class NoSessionBusTest(unittest.TestCase):
         program = desktop.processes.start([BINARY], env=desktop.env, stdout=subprocess.DEVNULL,
                                           stderr=subprocess.PIPE)
         windows.next_mapped(timeout=30)
-        # Without AT-SPI only the mapping tells that the program is up, and under load a close
-        # sent at once has gone unanswered: it is asked for again, as a user would.
-        for _ in range(30):
-            desktop.close_window(TITLE)
-            try:
-                _, errors = program.communicate(timeout=1)
-                break
-            except subprocess.TimeoutExpired:
-                continue
-        else:
-            self.fail("the program did not close")
+        desktop.close_window(TITLE)
+        _, errors = program.communicate(timeout=30)
         self.assertEqual(program.returncode, 0, errors.decode(errors="replace"))
         self.assertNotIn(b"LeakSanitizer", errors)
 
