@@ -6,6 +6,7 @@ screen reader reads it; on request a Wayland compositor nested in the Xvfb serve
 started here dies with the test process."""
 
 import atexit
+import contextlib
 import ctypes
 import os
 import re
@@ -177,12 +178,21 @@ class Desktop:
         subprocess.run(["xrdb", "-display", self.display, "-merge"], input=resources.encode(),
                        check=True)
 
+    @contextlib.contextmanager
+    def x_connection(self):
+        """A connection of the test's own to the X server, closed when done."""
+        from Xlib import display
+        screen = display.Display(self.display)
+        try:
+            yield screen
+        finally:
+            screen.close()
+
     def screenshot(self, x=0, y=0, width=None, height=None):
         """What the screen shows in that rectangle (up to the screen's edges where a size is
         None), read back from the X server."""
-        from Xlib import X, display
-        screen = display.Display(self.display)
-        try:
+        from Xlib import X
+        with self.x_connection() as screen:
             root = screen.screen().root
             if width is None or height is None:
                 geometry = root.get_geometry()
@@ -190,46 +200,28 @@ class Desktop:
                 height = geometry.height - y if height is None else height
             image = root.get_image(x, y, width, height, X.ZPixmap, 0xFFFFFFFF)
             return Screenshot(x, y, width, height, image.data)
-        finally:
-            screen.close()
 
     def window_geometry(self, title):
         """The mapped window of that title on the screen: x, y, width, height."""
-        from Xlib import display
-        screen = display.Display(self.display)
-        try:
-            window = wait_for(lambda: self._window_named(screen, screen.screen().root, title),
-                              what=f"a mapped window titled {title}")
+        with self.x_connection() as screen:
+            window = self._wait_for_window(screen, title)
             geometry = window.get_geometry()
             origin = window.translate_coords(screen.screen().root, 0, 0)
             return -origin.x, -origin.y, geometry.width, geometry.height
-        finally:
-            screen.close()
 
     def xdotool(self, *arguments):
         subprocess.run(["xdotool", *map(str, arguments)], env=self.env, check=True)
 
     def x_client_pids(self):
         """The process of every client connected to the X server, as the server knows them."""
-        from Xlib import display
         from Xlib.ext import res
-        screen = display.Display(self.display)
-        try:
+        with self.x_connection() as screen:
             answer = screen.res_query_client_ids([{"client": 0, "mask": res.LocalClientPIDMask}])
             return {pid for client in answer.ids for pid in client.value}
-        finally:
-            screen.close()
 
     def pixel(self, x, y):
         """The colour on the screen at (x, y), read back from the X server."""
-        from Xlib import X, display
-        screen = display.Display(self.display)
-        try:
-            image = screen.screen().root.get_image(x, y, 1, 1, X.ZPixmap, 0xFFFFFFFF)
-            blue, green, red = image.data[0], image.data[1], image.data[2]
-            return red, green, blue
-        finally:
-            screen.close()
+        return self.screenshot(x, y, 1, 1).pixel(x, y)
 
     def input(self):
         """Real X input sent straight through XTest, as fast as the server takes it."""
@@ -241,11 +233,9 @@ class Desktop:
 
     def close_window(self, title):
         """Asks the window to close as a window manager's close command does."""
-        from Xlib import X, display, protocol
-        screen = display.Display(self.display)
-        try:
-            window = wait_for(lambda: self._window_named(screen, screen.screen().root, title),
-                              what=f"a mapped window titled {title}")
+        from Xlib import X, protocol
+        with self.x_connection() as screen:
+            window = self._wait_for_window(screen, title)
             protocols = screen.intern_atom("WM_PROTOCOLS")
             delete = screen.intern_atom("WM_DELETE_WINDOW")
             message = protocol.event.ClientMessage(
@@ -254,27 +244,23 @@ class Desktop:
             # The server drops what it has not read yet of a client that hangs up: the round trip
             # makes sure the message went out before the connection closes.
             screen.sync()
-        finally:
-            screen.close()
 
     def window_class(self, title):
         """WM_CLASS (instance, class) of the mapped window of that title."""
-        from Xlib import display
-        screen = display.Display(self.display)
-        try:
-            window = wait_for(lambda: self._window_named(screen, screen.screen().root, title),
-                              what=f"a mapped window titled {title}")
-            return window.get_wm_class()
-        finally:
-            screen.close()
+        with self.x_connection() as screen:
+            return self._wait_for_window(screen, title).get_wm_class()
 
-    def _window_named(self, screen, parent, title):
+    def _wait_for_window(self, screen, title):
+        return wait_for(lambda: self._window_named(screen.screen().root, title),
+                        what=f"a mapped window titled {title}")
+
+    def _window_named(self, parent, title):
         """The mapped window of that title: Qt gives its hidden helper windows the title too."""
         from Xlib import X
         for child in parent.query_tree().children:
             if child.get_wm_name() == title and child.get_attributes().map_state == X.IsViewable:
                 return child
-            found = self._window_named(screen, child, title)
+            found = self._window_named(child, title)
             if found:
                 return found
         return None
