@@ -109,7 +109,6 @@ TApplication::TApplication(const char* programPath) : programPath_(programPath) 
     // constructed, so it is switched off only now.
     QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
     QCoreApplication::setApplicationName(title_);
-    okIcon_ = QApplication::style()->standardIcon(QStyle::SP_DialogOkButton);
 }
 
 TApplication::~TApplication() {
@@ -143,6 +142,15 @@ void TApplication::CreateForm(const QString& layout) {
     mainForm_ = std::make_unique<TForm1>(*this, layout);
 }
 
+// Loaded at the first box, not at start-up: looking it up in the icon theme costs the start
+// tens of millions of instructions and the idle program about 70 kB.
+const QIcon& TApplication::OkIcon() {
+    if (okIcon_.isNull()) {
+        okIcon_ = QApplication::style()->standardIcon(QStyle::SP_DialogOkButton);
+    }
+    return okIcon_;
+}
+
 int TApplication::Run() {
     mainForm_->show();
     QApplication::exec();
@@ -159,7 +167,7 @@ void TApplication::HandleException(const std::exception& error) noexcept {
     const Exception* exception = AsException(error);
     const QString message = FromCore(exception ? exception->Message() : error.what());
     const ModalScope scope(QApplication::activeWindow());
-    ShowStopBox(title_.left(kMaxCaptionLength), message + QLatin1Char('.'), okIcon_);
+    ShowStopBox(title_.left(kMaxCaptionLength), message + QLatin1Char('.'), OkIcon());
 }
 
 void TApplication::ShowFallbackReport(const std::exception& error) noexcept {
@@ -172,5 +180,5 @@ void TApplication::ShowFallbackReport(const std::exception& error) noexcept {
         "Exception " + className + " in\n" + "module " + ProgramModule::FileName() + " at " +
         ProgramModule::CodeLocation(exception ? exception->Address() : nullptr) + ".\n" + message +
         (addPoint ? "." : "") + "\n";
-    ShowStopBox(QStringLiteral("Application Error"), FromCore(text), okIcon_);
+    ShowStopBox(QStringLiteral("Application Error"), FromCore(text), OkIcon());
 }

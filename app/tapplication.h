@@ -43,6 +43,7 @@ public:
 private:
     void CreateForm(const QString& layout);
     int Run();
+    const QIcon& OkIcon();
 
     int argc_ = 1;
     char* argv_[2];

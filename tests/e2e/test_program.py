@@ -142,10 +142,11 @@ class ProgramFileNameTest(unittest.TestCase):
     """The program installed under other names: its error box's caption is the title made from
     the name, and the division-by-zero message names the file."""
 
-    def start_as(self, name):
+    def start_as(self, name, within=""):
         folder = tempfile.mkdtemp()
         self.addCleanup(shutil.rmtree, folder)
-        path = os.path.join(folder, name)
+        os.makedirs(os.path.join(folder, within), exist_ok=True)
+        path = os.path.join(folder, within, name)
         shutil.copy(BINARY, path)
         desktop = shared_desktop()
         desktop.xdotool("mousemove", 5, 5)
@@ -154,8 +155,8 @@ class ProgramFileNameTest(unittest.TestCase):
         program.activate()
         return program
 
-    def assert_caption_and_module_name(self, name, caption):
-        program = self.start_as(name)
+    def assert_caption_and_module_name(self, name, caption, within=""):
+        program = self.start_as(name, within)
         windows = program.desktop.top_level_windows()
         self.addCleanup(windows.close)
         keys = program.desktop.input()
@@ -176,6 +177,10 @@ class ProgramFileNameTest(unittest.TestCase):
 
     def test_hidden_file_gives_an_empty_caption(self):
         self.assert_caption_and_module_name(".hidden", "")
+
+    def test_path_longer_than_a_short_buffer(self):
+        deep_folder = os.path.join(*["f" * 60] * 6)
+        self.assert_caption_and_module_name("DEEP.EXE", "Deep", within=deep_folder)
 
 
 class EightBitScreenTest(unittest.TestCase):

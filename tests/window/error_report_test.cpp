@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -23,6 +24,7 @@ private slots:
     void failingKey_data();
     void failingKey();
     void failingEnterPress();
+    void okButtonsShareOneIcon();
     void failingClickLeavesNoCapture();
     void abortIsSilent();
     void textIsNeverMarkup();
@@ -91,6 +93,22 @@ void ErrorReportTest::failingEnterPress() {
     QTest::keyClick(form_->Button12, Qt::Key_Return);
     QCOMPARE(SeenBoxes().size(), 1);
     QCOMPARE(SeenBoxes().first().text, QStringLiteral("'' is not a valid integer value."));
+}
+
+void ErrorReportTest::okButtonsShareOneIcon() {
+    // Every box's OK button shows the one icon: a fresh one per box would leave a scaled copy of
+    // it in Qt's pixmap cache after every box.
+    QList<qint64> icons;
+    InspectBoxesWith([&icons](QMessageBox& box) {
+        const QIcon icon = box.button(QMessageBox::Ok)->icon();
+        icons.append(icon.isNull() ? 0 : icon.cacheKey());
+    });
+    Press("+");
+    Press("+");
+    QCOMPARE(SeenBoxes().size(), 2);
+    QCOMPARE(icons.size(), 2);
+    QVERIFY(icons[0] != 0);
+    QCOMPARE(icons[1], icons[0]);
 }
 
 void ErrorReportTest::failingClickLeavesNoCapture() {
