@@ -21,22 +21,37 @@ void TButton::paintEvent(QPaintEvent*) {
     FaceLook look{
         option.state, option.features, size(), devicePixelRatioF(), option.palette.cacheKey(),
         option.text,  font()};
-    if (face_.isNull() || !(look == faceLook_)) {
-        // Each key inherits a copy of its own of the window's palette. Drawn with its parent's
-        // copy when the colours are the same, the keys also share the panels the style caches
-        // by palette, instead of caching one each.
-        if (const QWidget* parent = parentWidget(); parent && parent->palette() == option.palette) {
-            option.palette = parent->palette();
-        }
-        QImage face(size() * look.ratio, QImage::Format_ARGB32_Premultiplied);
-        face.setDevicePixelRatio(look.ratio);
-        face.fill(Qt::transparent);
-        QStylePainter painter(&face, this);
-        painter.drawControl(QStyle::CE_PushButton, option);
-        painter.end();
-        // The paint engine stays with the image it drew on: the key keeps a copy without it.
-        face_ = QPixmap::fromImage(face.copy());
-        faceLook_ = std::move(look);
+    if (!face_.isNull() && look == faceLook_) {
+        QPainter(this).drawPixmap(0, 0, face_);
+        return;
     }
+    const QImage face = DrawFace(option, look.ratio);
+    if (!(look == faceLook_)) {
+        // The first paint of a look keeps no face: most keys are painted once at start-up and not
+        // again until something near them jumps.
+        face_ = QPixmap();
+        faceLook_ = std::move(look);
+        QPainter(this).drawImage(0, 0, face);
+        return;
+    }
+    // The paint engine stays with the image it drew on: the key keeps a copy without it.
+    face_ = QPixmap::fromImage(face.copy());
     QPainter(this).drawPixmap(0, 0, face_);
+}
+
+// Always drawn into an image, so the caption's antialiasing is the same whether the face is kept
+// or not.
+QImage TButton::DrawFace(QStyleOptionButton& option, qreal ratio) {
+    // Each key inherits a copy of its own of the window's palette. Drawn with its parent's copy
+    // when the colours are the same, the keys also share the panels the style caches by palette,
+    // instead of caching one each.
+    if (const QWidget* parent = parentWidget(); parent && parent->palette() == option.palette) {
+        option.palette = parent->palette();
+    }
+    QImage face(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    face.setDevicePixelRatio(ratio);
+    face.fill(Qt::transparent);
+    QStylePainter painter(&face, this);
+    painter.drawControl(QStyle::CE_PushButton, option);
+    return face;
 }

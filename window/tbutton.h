@@ -7,7 +7,8 @@
 
 // A key of the keypad: a push button that reports every mouse move it receives, with or without
 // a mouse button held, so the window can make it jump. A jumping key uncovers and covers its
-// neighbours, which then repaint: so each key draws its face once per look and reuses it.
+// neighbours, which then repaint: so a key that paints the same look again keeps its face and
+// reuses it.
 class TButton : public QPushButton {
     Q_OBJECT
 
@@ -22,6 +23,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QImage DrawFace(QStyleOptionButton& option, qreal ratio);
+
     // All that the style draws the face from.
     struct FaceLook {
         QStyle::State state;
@@ -34,6 +37,6 @@ private:
         bool operator==(const FaceLook&) const = default;
     };
 
-    QPixmap face_;
-    FaceLook faceLook_;
+    FaceLook faceLook_;  // the look last painted
+    QPixmap face_;       // its face, once it has been painted twice
 };

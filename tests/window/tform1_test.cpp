@@ -39,6 +39,7 @@ private slots:
     void colours();
     void colourButtonGlyph();
     void keyFaceFollowsItsLook();
+    void keptKeyFaceLooksTheSame();
 
 private:
     int TextHeight() const { return QFontMetrics(form_->font()).height(); }
@@ -341,6 +342,28 @@ void TForm1Test::keyFaceFollowsItsLook() {
     colours.setColor(QPalette::Button, Qt::green);
     key->setPalette(colours);
     QVERIFY(key->grab().toImage() != normal);
+}
+
+void TForm1Test::keptKeyFaceLooksTheSame() {
+    // A key keeps its face only from the second paint of a look on; on an opaque surface, as the
+    // window's is, the first paint must not differ from the kept face (the caption's
+    // antialiasing, the rounded corners over the form's colour).
+    TButton* key = form_->Button7;
+    const qreal ratio = key->devicePixelRatioF();
+    const QColor formColour = form_->centralWidget()->palette().color(QPalette::Window);
+    const auto paint = [&] {
+        QImage surface(key->size() * ratio, QImage::Format_RGB32);
+        surface.setDevicePixelRatio(ratio);
+        surface.fill(formColour);
+        key->render(&surface);
+        return surface;
+    };
+    key->setDown(true);  // a look not painted before
+    const QImage first = paint();
+    const QImage kept = paint();
+    key->setDown(false);
+    QCOMPARE(kept, first);
+    QVERIFY(first.pixel(0, 0) == formColour.rgb());  // the corners show what is behind
 }
 
 JUMPYPAD_WINDOW_TEST_MAIN(TForm1Test)
