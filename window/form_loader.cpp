@@ -78,11 +78,13 @@ bool Connect(QObject& object, const FormLoader::MouseMoveHandler& handler, Error
 }
 
 // The layout's font where the desktop has it, else the desktop's general font.
-QFont WindowFont(const QString& family, int pixelHeight) {
-    QFont font = QFontDatabase::hasFamily(family)
-                     ? QFont(family)
-                     : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setPixelSize(pixelHeight);
+QFont WindowFont(const QString& family) {
+    return QFontDatabase::hasFamily(family) ? QFont(family)
+                                            : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+}
+
+QFont WithPixelSize(QFont font, int pixelSize) {
+    font.setPixelSize(pixelSize);
     return font;
 }
 
@@ -145,11 +147,11 @@ void FormLoader::ApplyFormProperties() {
     // On X11 this is the session's Xft.dpi (one logical pixel is one screen pixel there); under
     // Wayland it is what Qt reports for the surface.
     const int pixelsPerInch = qRound(form_.screen()->logicalDotsPerInch());
-    const Fit fit({designPixelsPerInch, designTextHeight, designFontHeight, designClient},
-                  pixelsPerInch, [&fontName](int pixelSize) {
-                      return QFontMetrics(WindowFont(fontName, pixelSize)).height();
-                  });
-    form_.setFont(WindowFont(fontName, fit.FontPixelSize()));
+    const QFont font = WindowFont(fontName);
+    const Fit fit(
+        {designPixelsPerInch, designTextHeight, designFontHeight, designClient}, pixelsPerInch,
+        [&font](int pixelSize) { return QFontMetrics(WithPixelSize(font, pixelSize)).height(); });
+    form_.setFont(WithPixelSize(font, fit.FontPixelSize()));
 
     const int systemFontHeight = QFontMetrics(QApplication::font()).height();
     QWidget* clientArea = form_.centralWidget();
