@@ -23,13 +23,7 @@ cmake --build build --parallel 4 --target jumpypad jump_benchmark core_benchmark
 jumpypad=build/jumpypad
 bare=build/bench/bare_window
 
-children=()
-scratch=$(mktemp -d)
-cleanup() {
-    for pid in "${children[@]}"; do kill "$pid" 2>/dev/null || true; done
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
+source bench/private_desktop.sh
 export XDG_RUNTIME_DIR="$scratch/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 # The desktop's settings are its own: the user's could have switched accessibility on.
@@ -40,16 +34,12 @@ export XDG_CONFIG_HOME="$scratch/config"
 # and, for "a11y", the accessibility bus that GNOME and KDE sessions start.
 declare -A desktop_env
 start_desktop() {
-    local name=$1 number bus
-    exec {fd}< <(exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null)
+    local name=$1
+    start_x_server
+    DISPLAY=":$x_display" xprop -root -spy >/dev/null 2>&1 &
     children+=($!)
-    read -r number <&$fd
-    DISPLAY=":$number" xprop -root -spy >/dev/null 2>&1 &
-    children+=($!)
-    exec {fd}< <(exec dbus-daemon --session --nofork --print-address=1 2>/dev/null)
-    children+=($!)
-    read -r bus <&$fd
-    desktop_env[$name]="DISPLAY=:$number DBUS_SESSION_BUS_ADDRESS=$bus"
+    start_session_bus
+    desktop_env[$name]="DISPLAY=:$x_display DBUS_SESSION_BUS_ADDRESS=$session_bus"
     if [ "$name" = a11y ]; then
         env ${desktop_env[$name]} /usr/libexec/at-spi-bus-launcher --launch-immediately \
             >/dev/null 2>&1 &

@@ -11,31 +11,15 @@ if ! command -v Xvfb >/dev/null; then
     echo "no X server for the benchmark smoke run"
     exit 0
 fi
-children=()
-scratch=$(mktemp -d)
-cleanup() {
-    for pid in "${children[@]}"; do kill "$pid" 2>/dev/null || true; done
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
+source "$here/private_desktop.sh"
 export XDG_RUNTIME_DIR="$scratch"
-# Servers starting side by side can race for a display number: try again then.
-number=
-for _ in 1 2 3; do
-    exec {fd}< <(exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null)
-    children+=($!)
-    read -r number <&$fd || true
-    [ -n "$number" ] && break
-done
-if [ -z "$number" ]; then
+if ! start_x_server; then
     echo "FAIL: Xvfb did not start"
     exit 1
 fi
-export DISPLAY=":$number"
-exec {fd}< <(exec dbus-daemon --session --nofork --print-address=1 2>/dev/null)
-children+=($!)
-read -r DBUS_SESSION_BUS_ADDRESS <&$fd
-export DBUS_SESSION_BUS_ADDRESS
+export DISPLAY=":$x_display"
+start_session_bus
+export DBUS_SESSION_BUS_ADDRESS=$session_bus
 /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
 children+=($!)
 
