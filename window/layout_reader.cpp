@@ -21,6 +21,10 @@
 
 namespace {
 
+QString Text(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
 QString Where(const QObject& object, const QString& property) {
     return QStringLiteral("%1.%2").arg(object.objectName(), property);
 }
@@ -74,13 +78,23 @@ void LayoutReader::Read(const QString& resource) {
     resource_ = resource;
     QFile file(resource);
     if (!file.open(QIODevice::ReadOnly)) {
-        Fail(QStringLiteral("Layout %1 cannot be read: %2").arg(resource, file.errorString()));
+        throw EReadError(
+            QStringLiteral("Layout %1 cannot be read: %2").arg(resource, file.errorString()));
     }
-    xml_.setDevice(&file);
-    if (!xml_.readNextStartElement() || xml_.name() != u"ui") {
+    // A resource maps to the bytes built into the program, so nothing is copied.
+    std::string_view document;
+    if (const uchar* bytes = file.size() > 0 ? file.map(0, file.size()) : nullptr) {
+        document = {reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(file.size())};
+    } else {
+        document_ = file.readAll();
+        document = {document_.constData(), static_cast<std::size_t>(document_.size())};
+    }
+    xml_.emplace(document);
+    if (!xml_->ReadNextStartElement() || xml_->Name() != "ui") {
         RaiseNotTheWindow(QStringLiteral("it is not a Designer form"));
     }
     ReadForm();
+    xml_->ReadNext();  // past </ui>, where only white space and comments may follow
     CheckWellFormed();
     AddActions();
     if (!window_.centralWidget()) {
@@ -90,9 +104,9 @@ void LayoutReader::Read(const QString& resource) {
 
 void LayoutReader::ReadForm() {
     bool windowRead = false;
-    while (xml_.readNextStartElement()) {
-        if (xml_.name() != u"widget") {
-            xml_.skipCurrentElement();  // the class name, custom widget headers, resource files
+    while (xml_->ReadNextStartElement()) {
+        if (xml_->Name() != "widget") {
+            xml_->SkipCurrentElement();  // the class name, custom widget headers, resource files
             continue;
         }
         const QString className = Attribute("class");
@@ -109,20 +123,20 @@ void LayoutReader::ReadForm() {
 }
 
 void LayoutReader::ReadWidgetBody(QWidget& widget) {
-    while (xml_.readNextStartElement()) {
-        const QStringView element = xml_.name();
-        if (element == u"property") {
+    while (xml_->ReadNextStartElement()) {
+        const std::string_view element = xml_->Name();
+        if (element == "property") {
             ReadProperty(widget);
-        } else if (element == u"widget") {
+        } else if (element == "widget") {
             ReadChildWidget(widget);
-        } else if (element == u"action") {
+        } else if (element == "action") {
             ReadAction(widget);
-        } else if (element == u"addaction") {
+        } else if (element == "addaction") {
             actionUses_.emplace_back(&widget, Attribute("name"));
-            xml_.skipCurrentElement();
+            xml_->SkipCurrentElement();
         } else {
             Fail(QStringLiteral("%1 holds a <%2>, which this window cannot build")
-                     .arg(widget.objectName(), element));
+                     .arg(widget.objectName(), Text(element)));
         }
     }
 }
@@ -153,10 +167,10 @@ void LayoutReader::ReadChildWidget(QWidget& parent) {
 void LayoutReader::ReadAction(QWidget& parent) {
     auto* action = new QAction(&parent);
     action->setObjectName(Attribute("name"));
-    while (xml_.readNextStartElement()) {
-        if (xml_.name() != u"property") {
+    while (xml_->ReadNextStartElement()) {
+        if (xml_->Name() != "property") {
             Fail(QStringLiteral("Action %1 holds a <%2>, which this window cannot build")
-                     .arg(action->objectName(), xml_.name()));
+                     .arg(action->objectName(), Text(xml_->Name())));
         }
         ReadProperty(*action);
     }
@@ -166,7 +180,7 @@ void LayoutReader::ReadAction(QWidget& parent) {
 void LayoutReader::ReadProperty(QObject& object) {
     const QString name = Attribute("name");
     // Designer marks the properties that the class does not declare with stdset="0".
-    const bool declared = Attribute("stdset") != u"0";
+    const bool declared = xml_->Attribute("stdset") != "0";
     const QVariant value = ReadValue(object, name);
     if (declared) {
         WriteDeclared(object, name, value);
@@ -176,15 +190,15 @@ void LayoutReader::ReadProperty(QObject& object) {
 }
 
 QVariant LayoutReader::ReadValue(const QObject& object, const QString& name) {
-    if (!xml_.readNextStartElement()) {
+    if (!xml_->ReadNextStartElement()) {
         Fail(QStringLiteral("Property %1 has no value").arg(Where(object, name)));
     }
-    const QStringView type = xml_.name();
+    const QString type = Text(xml_->Name());
     QVariant value;
     if (type == u"string" || type == u"enum") {
-        value = xml_.readElementText();
+        value = Text(xml_->ReadElementText());
     } else if (type == u"number" || type == u"bool") {
-        const QString text = xml_.readElementText().trimmed();
+        const QString text = Text(xml_->ReadElementText()).trimmed();
         bool valid = false;
         if (type == u"number") {
             value = text.toInt(&valid);
@@ -210,17 +224,17 @@ QVariant LayoutReader::ReadValue(const QObject& object, const QString& name) {
         Fail(QStringLiteral("Property %1 has a value of unknown type %2")
                  .arg(Where(object, name), type));
     }
-    xml_.skipCurrentElement();  // the rest of <property>
+    xml_->SkipCurrentElement();  // the rest of <property>
     return value;
 }
 
 QHash<QString, int> LayoutReader::ReadFields(const QObject& object, const QString& name,
                                              std::initializer_list<const char*> fields) {
     QHash<QString, int> values;
-    while (xml_.readNextStartElement()) {
-        const QString field = xml_.name().toString();
+    while (xml_->ReadNextStartElement()) {
+        const QString field = Text(xml_->Name());
         bool valid = false;
-        values.insert(field, xml_.readElementText().trimmed().toInt(&valid));
+        values.insert(field, Text(xml_->ReadElementText()).trimmed().toInt(&valid));
         if (!valid) {
             Fail(QStringLiteral("Property %1 has a malformed %2").arg(Where(object, name), field));
         }
@@ -238,17 +252,17 @@ QHash<QString, int> LayoutReader::ReadFields(const QObject& object, const QStrin
 QString LayoutReader::ReadIconFile() {
     QString file;
     QString text;
-    while (!xml_.atEnd()) {
-        xml_.readNext();
-        if (xml_.isStartElement()) {
-            if (xml_.name() == u"normaloff") {
-                file = xml_.readElementText();
+    for (;;) {
+        const XmlReader::Token token = xml_->ReadNext();
+        if (token == XmlReader::Token::StartElement) {
+            if (xml_->Name() == "normaloff") {
+                file = Text(xml_->ReadElementText());
             } else {
-                xml_.skipCurrentElement();
+                xml_->SkipCurrentElement();
             }
-        } else if (xml_.isCharacters()) {
-            text += xml_.text();
-        } else if (xml_.isEndElement()) {
+        } else if (token == XmlReader::Token::Characters) {
+            text += Text(xml_->Text());
+        } else {
             break;
         }
     }
@@ -266,10 +280,10 @@ void LayoutReader::AddActions() {
 }
 
 void LayoutReader::CheckWellFormed() {
-    if (xml_.hasError()) {
+    if (xml_ && xml_->HasError()) {
         throw EReadError(QStringLiteral("Layout %1 cannot be read: %2 at line %3")
-                             .arg(resource_, xml_.errorString())
-                             .arg(xml_.lineNumber()));
+                             .arg(resource_, Text(xml_->ErrorString()))
+                             .arg(xml_->ErrorLine()));
     }
 }
 
@@ -278,7 +292,7 @@ void LayoutReader::RaiseNotTheWindow(const QString& why) {
 }
 
 QString LayoutReader::Attribute(const char* name) const {
-    return xml_.attributes().value(QLatin1String(name)).toString();
+    return Text(xml_->Attribute(name));
 }
 
 void LayoutReader::Fail(const QString& message) {

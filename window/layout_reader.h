@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QVariant>
-#include <QXmlStreamReader>
 
+#include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+#include "xml_reader.h"
 
 class QAction;
 class QMainWindow;
@@ -43,7 +47,8 @@ private:
 
     QMainWindow& window_;
     QString resource_;
-    QXmlStreamReader xml_;
+    QByteArray document_;           // the layout's text when it could not be mapped
+    std::optional<XmlReader> xml_;  // reads the text while Read runs
     QHash<QString, QAction*> actions_;
     std::vector<std::pair<QWidget*, QString>> actionUses_;
 };

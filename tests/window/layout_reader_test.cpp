@@ -65,6 +65,14 @@ void LayoutReaderTest::brokenLayout_data() {
     QTest::newRow("cut short") << "<addaction name=\"About1\"/>"
                                << "<addaction name=\"About1\"/"
                                << "Layout .* cannot be read: .* at line [0-9]+";
+    QTest::newRow("more after the form") << "</ui>"
+                                         << "</ui>\n<ui/>"
+                                         << "Layout .* cannot be read: the document has a second "
+                                            "root element at line [0-9]+";
+    QTest::newRow("unknown entity") << "<string>Display</string>"
+                                    << "<string>&display;</string>"
+                                    << "Layout .* cannot be read: the entity &display; is not "
+                                       "known at line [0-9]+";
     QTest::newRow("undeclared property") << "<property name=\"NumGlyphs\">"
                                          << "<property name=\"NumGlyph\">"
                                          << "Property BitBtn1.NumGlyph does not exist";
