@@ -4,14 +4,14 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <cmath>
 
 DevicePixels::DevicePixels(QPainter& painter) : painter_(painter) {
     painter_.save();
     painter_.resetTransform();
     toDevice_ = painter_.deviceTransform();
     painter_.setWorldTransform(toDevice_.inverted());
-    wholeRatio_ = std::max(1, static_cast<int>(std::floor(toDevice_.m11() + 1e-9)));
+    // Truncated, which for any ratio of 1 or more is its floor.
+    wholeRatio_ = std::max(1, static_cast<int>(toDevice_.m11() + 1e-9));
 }
 
 DevicePixels::~DevicePixels() {
