@@ -6,7 +6,8 @@
 # xcalc (installed for this only) as peers. Everything runs on private X servers and session buses;
 # the runs of the programs compared are interleaved, and each figure is a median.
 #   RUNS (15) warm start-ups, COLD_RUNS (5) cold ones, MEMORY_RUNS (5) memory readings after
-#   IDLE_MS (2000) of idle time, MOTION_RUNS (5) program starts per motion figure.
+#   IDLE_MS (2000) of idle time, MOTION_RUNS (5) program starts per motion figure; the timed runs
+#   on one CPU, PIN_CPU (the last; "none" lets the scheduler place them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -16,6 +17,11 @@ cold_runs=${COLD_RUNS:-5}
 memory_runs=${MEMORY_RUNS:-5}
 motion_runs=${MOTION_RUNS:-5}
 idle_ms=${IDLE_MS:-2000}
+# Left to the scheduler, a start-up's time moved by 20 % from run to run with where its threads
+# landed; on one CPU it moves by about 3 %.
+pin_cpu=${PIN_CPU:-$(($(nproc) - 1))}
+pinned=()
+if [ "$pin_cpu" != none ]; then pinned=(taskset -c "$pin_cpu"); fi
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build --parallel 4 --target jumpypad jump_benchmark core_benchmark startup_probe \
@@ -85,23 +91,25 @@ if [ "$cold_runs" -gt 0 ] && [ "$(id -u)" -eq 0 ] && sync &&
     can_drop_caches=1
 fi
 modes=(plain a11y a11y-on)
-start_each() {  # kind (warm or cold): one start of each program on each desktop
+start_each() {  # kind (warm or cold), round: one start of each program on each desktop
+    local order=("$jumpypad" "$bare")
+    if (($2 % 2)); then order=("$bare" "$jumpypad"); fi  # neither program always goes first
     for desktop in "${modes[@]}"; do
-        for program in "$jumpypad" "$bare"; do
+        for program in "${order[@]}"; do
             if [ "$1" = cold ]; then
                 sync
                 echo 3 >/proc/sys/vm/drop_caches
             fi
-            on_mode "$desktop" build/bench/startup_probe "$program" \
+            on_mode "$desktop" "${pinned[@]}" build/bench/startup_probe "$program" \
                 >>"$scratch/$1.$desktop.$(basename "$program")"
         done
     done
 }
-start_each warm  # the warm-up round, not counted
+start_each warm 0  # the warm-up round, not counted
 rm -f "$scratch"/warm.*
-for _ in $(seq "$runs"); do start_each warm; done
+for round in $(seq "$runs"); do start_each warm "$round"; done
 if [ "$can_drop_caches" -eq 1 ]; then
-    for _ in $(seq "$cold_runs"); do start_each cold; done
+    for round in $(seq "$cold_runs"); do start_each cold "$round"; done
 fi
 for desktop in "${modes[@]}"; do
     for name in jumpypad bare_window; do
@@ -120,9 +128,9 @@ keys=$(places "$jumpypad" | tr '\n' ' ')
 bare_button=$(on a11y bench/key_places.py "$bare" | awk '$1 == "5" { print $2 }')  # amid neighbours
 for _ in $(seq "$motion_runs"); do
     for gap in 20 0; do
-        on plain build/bench/motion_probe --follow "$keys" --gap-ms "$gap" "$jumpypad" \
+        on plain "${pinned[@]}" build/bench/motion_probe --follow "$keys" --gap-ms "$gap" "$jumpypad" \
             >>"$scratch/motion.$gap.jumpypad"
-        on plain build/bench/motion_probe --hover "$bare_button" --motions 120 --gap-ms "$gap" \
+        on plain "${pinned[@]}" build/bench/motion_probe --hover "$bare_button" --motions 120 --gap-ms "$gap" \
             "$bare" >>"$scratch/motion.$gap.bare_window"
     done
 done
@@ -203,7 +211,12 @@ cat <<EOF
   client stays connected all along, so the server never resets and keeps the GL visual answer that
   the first GTK client caches on the root window, and one warm-up start of each program comes
   before the measured ones.
-- Start-up: from exec to the first frame that is not one uniform colour, watched through XDamage.
+- Start-up: from exec to the first frame that is not one uniform colour, watched through XDamage;
+  each round starts the two programs in turn, the first of them alternating, $(if [ "$pin_cpu" != none ]; then
+    echo "each run held to CPU $pin_cpu (taskset), as are the motion runs."
+else
+    echo "wherever the scheduler puts them."
+fi)
   Warm: the file cache already holds the programs (CPU time: all the program's threads). Cold: $(if [ "$can_drop_caches" -eq 1 ]; then
     echo "the page cache is dropped (echo 3 > /proc/sys/vm/drop_caches) before each start."
 else
