@@ -6,7 +6,7 @@
 # xcalc (installed for this only) as peers. Everything runs on private X servers and session buses;
 # the runs of the programs compared are interleaved, and each figure is a median.
 #   RUNS (15) warm start-ups, COLD_RUNS (5) cold ones, MEMORY_RUNS (5) memory readings after
-#   IDLE_MS (2000) of idle time, MOTION_RUNS (5) program starts per motion figure; the timed runs
+#   IDLE_MS (2000) of idle time, MOTION_RUNS (5) program starts per motion figure; the start-ups
 #   on one CPU, PIN_CPU (the last; "none" lets the scheduler place them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -128,9 +128,9 @@ keys=$(places "$jumpypad" | tr '\n' ' ')
 bare_button=$(on a11y bench/key_places.py "$bare" | awk '$1 == "5" { print $2 }')  # amid neighbours
 for _ in $(seq "$motion_runs"); do
     for gap in 20 0; do
-        on plain "${pinned[@]}" build/bench/motion_probe --follow "$keys" --gap-ms "$gap" "$jumpypad" \
+        on plain build/bench/motion_probe --follow "$keys" --gap-ms "$gap" "$jumpypad" \
             >>"$scratch/motion.$gap.jumpypad"
-        on plain "${pinned[@]}" build/bench/motion_probe --hover "$bare_button" --motions 120 --gap-ms "$gap" \
+        on plain build/bench/motion_probe --hover "$bare_button" --motions 120 --gap-ms "$gap" \
             "$bare" >>"$scratch/motion.$gap.bare_window"
     done
 done
@@ -213,7 +213,7 @@ cat <<EOF
   before the measured ones.
 - Start-up: from exec to the first frame that is not one uniform colour, watched through XDamage;
   each round starts the two programs in turn, the first of them alternating, $(if [ "$pin_cpu" != none ]; then
-    echo "each run held to CPU $pin_cpu (taskset), as are the motion runs."
+    echo "each run held to CPU $pin_cpu (taskset)."
 else
     echo "wherever the scheduler puts them."
 fi)
