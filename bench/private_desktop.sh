@@ -10,16 +10,19 @@ cleanup() {
 trap cleanup EXIT
 
 # Starts an X server and sets x_display to its number. Servers starting side by side can race for
-# a display number: try again then.
+# a display number, and the one that loses may name it and go: try again until a client connects.
 start_x_server() {
     local fd attempt
-    x_display=
     for attempt in 1 2 3; do
         exec {fd}< <(exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null)
         children+=($!)
+        x_display=
         read -r x_display <&$fd || true
-        [ -n "$x_display" ] && return 0
+        if [ -n "$x_display" ] && DISPLAY=":$x_display" xprop -root >/dev/null 2>&1; then
+            return 0
+        fi
     done
+    x_display=
     return 1
 }
 
