@@ -151,7 +151,7 @@ done
 
 row() {  # label, unit format, program figure, comparison figure, target
     awk -v l="$1" -v f="$2" -v a="$3" -v b="$4" -v t="$5" 'BEGIN {
-        printf "| %s | " f " | " f " | %.2f | %s |\n", l, a, b, (b > 0 ? a / b : 0), t }'
+        printf "| %s | " f " | " f " | %.3f | %s |\n", l, a, b, (b > 0 ? a / b : 0), t }'
 }
 qt=$(dpkg-query -W -f='${Version}' libqt6core6 2>/dev/null || echo "?")
 cpu=$(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -1)
