@@ -451,8 +451,13 @@ XmlReader::Token XmlReader::Fail(std::size_t at, std::initializer_list<std::stri
     for (const std::string_view part : message) {
         error_ += part;
     }
-    at = std::min(at, document_.size());
-    errorLine_ = 1 + static_cast<int>(std::count(document_.begin(), document_.begin() + at, '\n'));
+    // A line ends at "\n", "\r\n" or a lone "\r".
+    errorLine_ = 1;
+    for (std::size_t i = 0; i < std::min(at, document_.size()); ++i) {
+        if (document_[i] == '\n' || (document_[i] == '\r' && document_.substr(i + 1, 1) != "\n")) {
+            ++errorLine_;
+        }
+    }
     return token_ = Token::Invalid;
 }
 

@@ -2,7 +2,6 @@
 // Feeds arbitrary bytes to the XML reader the layout is read with and checks what must always
 // hold: a fault is named with a line of the document, elements nest and close in order, and a
 // document read without fault, written out again from its tokens, reads as the same tokens.
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -46,7 +45,12 @@ std::string Escaped(std::string_view text) {
 // The document's elements and text written out again; empty at a fault.
 std::string Rewritten(std::string_view document) {
     XmlReader reader(document);
-    const int lines = 1 + static_cast<int>(std::count(document.begin(), document.end(), '\n'));
+    int lines = 1;  // ended by "\n", "\r\n" or a lone "\r"
+    for (std::size_t i = 0; i < document.size(); ++i) {
+        if (document[i] == '\n' || (document[i] == '\r' && document.substr(i + 1, 1) != "\n")) {
+            ++lines;
+        }
+    }
     std::string rewritten;
     std::vector<std::string> open;
     for (;;) {
