@@ -238,6 +238,7 @@ XmlReader::Token XmlReader::ReadMarkup() {
                          : "markup that begins with \"<!\" is malformed"});
     }
     if (rest.starts_with("<?")) {
+        const std::size_t start = position_;
         position_ += 2;
         const std::string_view target = ReadName();
         if (target.empty()) {
@@ -249,7 +250,7 @@ XmlReader::Token XmlReader::ReadMarkup() {
         if (!SkipSpace() && !document_.substr(position_).starts_with("?>")) {
             return Fail({"a processing instruction is malformed"});
         }
-        return SkipPast("?>", "a processing instruction") ? Token::NoToken : Token::Invalid;
+        return SkipPast(start, "?>", "a processing instruction") ? Token::NoToken : Token::Invalid;
     }
     return rest.starts_with("</") ? ReadEndTag() : ReadStartTag();
 }
@@ -349,10 +350,10 @@ XmlReader::Token XmlReader::ReadCharacters() {
     return Token::Characters;
 }
 
-bool XmlReader::SkipPast(std::string_view end, const char* what) {
+bool XmlReader::SkipPast(std::size_t start, std::string_view end, const char* what) {
     const std::size_t at = document_.find(end, position_);
     if (at == std::string_view::npos) {
-        Fail({what, " is not closed"});
+        Fail(start, {what, " is not closed"});
         return false;
     }
     position_ = at + end.size();

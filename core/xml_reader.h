@@ -55,7 +55,8 @@ private:
     Token ReadStartTag();
     Token ReadEndTag();
     Token ReadCharacters();
-    bool SkipPast(std::string_view end, const char* what);
+    // Fails at start, where what began, when end does not follow.
+    bool SkipPast(std::size_t start, std::string_view end, const char* what);
     std::string_view ReadName();
     bool SkipSpace();
     bool AppendText(std::size_t begin, std::size_t end, std::string& out, bool inAttribute);

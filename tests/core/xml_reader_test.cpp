@@ -141,6 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"DoubleHyphenInAComment", "<a><!-- a -- b --></a>", "a comment holds \"--\"",
                       1},
         MalformedCase{"CommentNotClosed", "<a><!-- a</a>", "a comment is not closed", 1},
+        MalformedCase{"InstructionNotClosed", "<a>\n<?pi\n\n", "a processing instruction is not closed",
+                      2},
         MalformedCase{"LinesEndedByCarriageReturns", "<a>\r\r\n\r<b></a>", "</a> does not close <b>",
                       4},
         MalformedCase{"CdataEndInText", "<a>]]></a>", "text holds \"]]>\"", 1},
