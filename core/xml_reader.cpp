@@ -414,13 +414,19 @@ bool XmlReader::AppendText(std::size_t begin, std::size_t end, std::string& out,
 
 // At '&': appends what the reference stands for and moves past it.
 bool XmlReader::AppendReference(std::size_t& at, std::size_t end, std::string& out) {
-    constexpr std::size_t kLongestReference = 12;  // "&#x0010FFFF;"
-    const std::size_t semicolon =
-        document_.substr(at, std::min(end - at, kLongestReference)).find(';');
-    if (semicolon == std::string_view::npos) {
+    // A reference runs over name characters, any number of leading zeros among them, to ';'.
+    std::size_t stop = at + 1;
+    if (stop < end && document_[stop] == '#') {
+        ++stop;
+    }
+    while (stop < end && IsNameCharacter(document_[stop])) {
+        ++stop;
+    }
+    if (stop == end || document_[stop] != ';') {
         Fail(at, {"a '&' begins no reference"});
         return false;
     }
+    const std::size_t semicolon = stop - at;
     const std::string_view reference = document_.substr(at + 1, semicolon - 1);
     if (reference.starts_with('#')) {
         const char32_t c = ReferencedCharacter(reference.substr(1));

@@ -74,7 +74,9 @@ INSTANTIATE_TEST_SUITE_P(
                        "<gr\u00F6\u00DFe>'\u00B5 \U0001F600'</gr\u00F6\u00DFe>$"},
         WellFormedCase{"SpaceInsideTags", "<t\n a = 'x' ></t >", "<t></t>$"},
         WellFormedCase{"CommentsAndSpaceAfterTheRoot", "<t/> \n<!-- end -->\n<?pi?>\n", "<t></t>$"},
-        WellFormedCase{"ALoneBracketInText", "<t>a]b]]</t>", "<t>'a]b]]'</t>$"}),
+        WellFormedCase{"ALoneBracketInText", "<t>a]b]]</t>", "<t>'a]b]]'</t>$"},
+        WellFormedCase{"ReferencesWithLeadingZeros", "<t>&#0000000065;&#x00000000042;</t>",
+                       "<t>'AB'</t>$"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct MalformedCase {
