@@ -124,6 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"ReferenceWithNoDigits", "<a>&#x;</a>",
                       "the reference &#x; names no XML character", 1},
         MalformedCase{"DuplicateAttribute", "<a x=\"1\" x='2'/>", "<a> has two attributes x", 1},
+        MalformedCase{"AttributeRepeatedOnALaterLine", "<a x='1'\n y='2' x='3'\n/>",
+                      "<a> has two attributes x", 2},
         MalformedCase{"UnquotedAttribute", "<a x=1/>", "the tag <a> is malformed", 1},
         MalformedCase{"AttributesNotApart", "<a x=\"1\"y=\"2\"/>", "the tag <a> is malformed", 1},
         MalformedCase{"LessThanInAValue", "<a x=\"<\"/>", "an attribute's value holds '<'", 1},
