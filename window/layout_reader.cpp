@@ -182,6 +182,7 @@ void LayoutReader::ReadProperty(QObject& object) {
     // Designer marks the properties that the class does not declare with stdset="0".
     const bool declared = xml_->Attribute("stdset") != "0";
     const QVariant value = ReadValue(object, name);
+    CheckWellFormed();  // a value cut short by a fault is not written, nor its failure reported
     if (declared) {
         WriteDeclared(object, name, value);
     } else {

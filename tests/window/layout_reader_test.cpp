@@ -73,6 +73,10 @@ void LayoutReaderTest::brokenLayout_data() {
                                     << "<string>&display;</string>"
                                     << "Layout .* cannot be read: the entity &display; is not "
                                        "known at line [0-9]+";
+    QTest::newRow("element inside a value") << "<enum>TBevel::bsRaised</enum>"
+                                            << "<enum>TBevel::bsRaised<b/></enum>"
+                                            << "Layout .* cannot be read: <b> stands where text "
+                                               "was expected at line [0-9]+";
     QTest::newRow("undeclared property") << "<property name=\"NumGlyphs\">"
                                          << "<property name=\"NumGlyph\">"
                                          << "Property BitBtn1.NumGlyph does not exist";
