@@ -127,18 +127,24 @@ class Desktop:
     def __init__(self, width=1280, height=1024, depth=24, resources=None, session_bus=True):
         self.processes = Processes()
         self.runtime = None
-        try:
-            xvfb = self.processes.start(
-                ["Xvfb", "-displayfd", "1", "-screen", "0", f"{width}x{height}x{depth}",
-                 "-nolisten", "tcp", "-noreset"],
-                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        except FileNotFoundError as error:
-            raise Unavailable(f"Xvfb is not installed: {error}") from error
-        number = xvfb.stdout.readline().decode().strip()
-        if not number:
+        # Servers starting side by side can race for a display number, and the one that loses
+        # may name it and go: a server counts as started once a client connects to it.
+        for _ in range(3):
+            try:
+                xvfb = self.processes.start(
+                    ["Xvfb", "-displayfd", "1", "-screen", "0", f"{width}x{height}x{depth}",
+                     "-nolisten", "tcp", "-noreset"],
+                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+            except FileNotFoundError as error:
+                raise Unavailable(f"Xvfb is not installed: {error}") from error
+            self.display = ":" + xvfb.stdout.readline().decode().strip()
+            if self.display != ":" and subprocess.run(
+                    ["xprop", "-display", self.display, "-root"], stdout=subprocess.DEVNULL,
+                    stderr=subprocess.DEVNULL).returncode == 0:
+                break
+        else:
             self.processes.stop_all()
             raise Unavailable("Xvfb did not start")
-        self.display = ":" + number
         if resources:
             self._set_resources(resources)
         if not session_bus:
