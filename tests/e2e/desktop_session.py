@@ -316,7 +316,8 @@ class Screenshot:
             start = (y * self.width + left) * 3
             row = self._colours[start:start + width * 3]
             if row != plain:
-                first, last = _first_difference(row, plain), _last_difference(row, plain)
+                first = _first_difference(row, plain)
+                last = len(row) - 1 - _first_difference(row[::-1], plain[::-1])
                 found = self._grow(found, left + first // 3, y, left + last // 3 + 1)
         return self._on_screen(found)
 
@@ -360,17 +361,6 @@ def _first_difference(a, b):
             low = middle
         else:
             high = middle
-    return low
-
-
-def _last_difference(a, b):
-    low, high = 0, len(a)
-    while high - low > 1:
-        middle = (low + high) // 2
-        if a[middle:high] == b[middle:high]:
-            high = middle
-        else:
-            low = middle
     return low
 
 
