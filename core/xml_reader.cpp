@@ -118,11 +118,6 @@ constexpr std::array<std::pair<std::string_view, char>, 5> kEntities = {
 
 XmlReader::XmlReader(std::string_view document) : document_(document) {
     for (std::size_t at = 0; at < document_.size();) {
-        if (const auto byte = static_cast<unsigned char>(document_[at]);
-            byte >= 0x20 && byte < 0x80) {
-            ++at;  // most of a layout
-            continue;
-        }
         const std::size_t length = CharacterLength(document_, at);
         if (length == 0) {
             Fail(at, {"the document holds a byte that is no XML character in UTF-8"});
