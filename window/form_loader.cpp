@@ -77,10 +77,13 @@ bool Connect(QObject& object, const FormLoader::MouseMoveHandler& handler, Error
     return true;
 }
 
-// The layout's font where the desktop has it, else the desktop's general font.
+// The layout's font where the desktop has a family of that name, else the desktop's general
+// font. The names are compared, not resolved as fontconfig aliases: resolving one costs as much
+// as loading a font, at every start-up.
 QFont WindowFont(const QString& family) {
-    return QFontDatabase::hasFamily(family) ? QFont(family)
-                                            : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    return QFontDatabase::families().contains(family, Qt::CaseInsensitive)
+               ? QFont(family)
+               : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
 }
 
 QFont WithPixelSize(QFont font, int pixelSize) {

@@ -1,14 +1,19 @@
 // SPDX-License-Identifier: MIT
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <utility>
 
 #include "ereaderror.h"
 #include "tform1.h"
 #include "window_test.h"
 
 // A broken layout never gives a window: creating it raises an error that names what is wrong.
+// The layout's own choices that depend on the desktop, such as its font, are read as well.
 class LayoutReaderTest : public WindowTest {
     Q_OBJECT
 
@@ -19,7 +24,33 @@ public:
 private slots:
     void brokenLayout_data();
     void brokenLayout();
+    void windowFont();
+
+private:
+    // The program's layout with one text replaced, written into folder; its path.
+    static QString LayoutWith(const QTemporaryDir& folder, const QString& replace,
+                              const QString& with);
 };
+
+QString LayoutReaderTest::LayoutWith(const QTemporaryDir& folder, const QString& replace,
+                                     const QString& with) {
+    QFile original(TForm1::DefaultLayout);
+    if (!original.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    QString layout = QString::fromUtf8(original.readAll());
+    if (!layout.contains(replace)) {
+        return {};
+    }
+    layout.replace(replace, with);
+    const QString path = folder.filePath("TFORM1.ui");
+    QFile changed(path);
+    if (!changed.open(QIODevice::WriteOnly)) {
+        return {};
+    }
+    changed.write(layout.toUtf8());
+    return path;
+}
 
 void LayoutReaderTest::brokenLayout_data() {
     QTest::addColumn<QString>("replace");
@@ -107,17 +138,9 @@ void LayoutReaderTest::brokenLayout() {
     QFETCH(QString, replace);
     QFETCH(QString, with);
     QFETCH(QString, message);
-    QFile original(TForm1::DefaultLayout);
-    QVERIFY(original.open(QIODevice::ReadOnly));
-    QString layout = QString::fromUtf8(original.readAll());
-    QVERIFY(layout.contains(replace));
-    layout.replace(replace, with);
     QTemporaryDir folder;
-    const QString path = folder.filePath("TFORM1.ui");
-    QFile broken(path);
-    QVERIFY(broken.open(QIODevice::WriteOnly));
-    broken.write(layout.toUtf8());
-    broken.close();
+    const QString path = LayoutWith(folder, replace, with);
+    QVERIFY(!path.isEmpty());
 
     try {
         TForm1 form(application_, path);
@@ -129,6 +152,26 @@ void LayoutReaderTest::brokenLayout() {
                      .match(raised)
                      .hasMatch(),
                  qPrintable(raised));
+    }
+}
+
+// The window takes the layout's font where the desktop has that family, else the desktop's
+// general font; either way at the size the layout's rule gives.
+void LayoutReaderTest::windowFont() {
+    const QString general = QFontInfo(QFontDatabase::systemFont(QFontDatabase::GeneralFont)).family();
+    const QString installed = QStringLiteral("DejaVu Serif");  // fonts-dejavu-core, for the tests
+    QVERIFY(QFontDatabase::families().contains(installed));
+    QVERIFY(general != installed);
+    for (const auto& [named, expected] : {std::pair{installed, installed},
+                                          std::pair{installed.toLower(), installed},
+                                          std::pair{QStringLiteral("System"), general}}) {
+        QTemporaryDir folder;
+        const QString path = LayoutWith(folder, "<string>System</string>",
+                                        QStringLiteral("<string>%1</string>").arg(named));
+        QVERIFY(!path.isEmpty());
+        const TForm1 form(application_, path);
+        QCOMPARE(QFontInfo(form.font()).family(), expected);
+        QCOMPARE(form.font().pixelSize(), OnScreen(13, 17, 26));
     }
 }
 
