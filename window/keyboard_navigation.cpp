@@ -6,20 +6,26 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 const char* const kTabOrderProperty = "TabOrder";
 }
 
 KeyboardNavigation::KeyboardNavigation(QWidget& container) {
+    // Each order is read once: a property is found by comparing its name with every other.
+    std::vector<std::pair<int, QWidget*>> ordered;
     for (QWidget* control : container.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (control->property(kTabOrderProperty).isValid()) {
-            controls_.append(control);
+        if (const QVariant order = control->property(kTabOrderProperty); order.isValid()) {
+            ordered.emplace_back(order.toInt(), control);
         }
     }
-    std::stable_sort(controls_.begin(), controls_.end(), [](QWidget* a, QWidget* b) {
-        return a->property(kTabOrderProperty).toInt() < b->property(kTabOrderProperty).toInt();
-    });
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& entry : ordered) {
+        controls_.append(entry.second);
+    }
     for (qsizetype i = 1; i < controls_.size(); ++i) {
         QWidget::setTabOrder(controls_[i - 1], controls_[i]);
     }
