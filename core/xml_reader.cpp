@@ -118,6 +118,14 @@ constexpr std::array<std::pair<std::string_view, char>, 5> kEntities = {
 
 XmlReader::XmlReader(std::string_view document) : document_(document) {
     for (std::size_t at = 0; at < document_.size();) {
+        // Printable ASCII and line ends, most of any document, need no decoding.
+        while (at < document_.size() &&
+               ((document_[at] >= 0x20 && document_[at] < 0x7F) || document_[at] == '\n')) {
+            ++at;
+        }
+        if (at == document_.size()) {
+            break;
+        }
         const std::size_t length = CharacterLength(document_, at);
         if (length == 0) {
             Fail(at, {"the document holds a byte that is no XML character in UTF-8"});
