@@ -317,9 +317,9 @@ XmlReader::Token XmlReader::ReadStartTag() {
     std::sort(attributes_.begin(), attributes_.end(), [](const auto& a, const auto& b) {
         return a.name != b.name ? a.name < b.name : a.name.data() < b.name.data();
     });
-    if (const auto repeated = std::adjacent_find(
-            attributes_.begin(), attributes_.end(),
-            [](const auto& a, const auto& b) { return a.name == b.name; });
+    if (const auto repeated =
+            std::adjacent_find(attributes_.begin(), attributes_.end(),
+                               [](const auto& a, const auto& b) { return a.name == b.name; });
         repeated != attributes_.end()) {
         const std::string_view attribute = repeated[1].name;
         return Fail(static_cast<std::size_t>(attribute.data() - document_.data()),

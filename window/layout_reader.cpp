@@ -10,6 +10,7 @@
 #include <QMetaProperty>
 #include <QRect>
 
+#include <algorithm>
 #include <map>
 
 #include "ereaderror.h"
@@ -194,14 +195,14 @@ QVariant LayoutReader::ReadValue(const QObject& object, const QString& name) {
     if (!xml_->ReadNextStartElement()) {
         Fail(QStringLiteral("Property %1 has no value").arg(Where(object, name)));
     }
-    const QString type = Text(xml_->Name());
+    const std::string_view type = xml_->Name();  // a view into the document, which outlives it
     QVariant value;
-    if (type == u"string" || type == u"enum") {
+    if (type == "string" || type == "enum") {
         value = Text(xml_->ReadElementText());
-    } else if (type == u"number" || type == u"bool") {
+    } else if (type == "number" || type == "bool") {
         const QString text = Text(xml_->ReadElementText()).trimmed();
         bool valid = false;
-        if (type == u"number") {
+        if (type == "number") {
             value = text.toInt(&valid);
         } else {
             valid = text == u"true" || text == u"false";
@@ -209,41 +210,49 @@ QVariant LayoutReader::ReadValue(const QObject& object, const QString& name) {
         }
         if (!valid) {
             Fail(QStringLiteral("Property %1 has a malformed %2 %3")
-                     .arg(Where(object, name), type, text));
+                     .arg(Where(object, name), Text(type), text));
         }
-    } else if (type == u"rect") {
-        const auto field = ReadFields(object, name, {"x", "y", "width", "height"});
-        value = QRect(field["x"], field["y"], field["width"], field["height"]);
-    } else if (type == u"color") {
+    } else if (type == "rect") {
+        const auto [x, y, width, height] = ReadFields(object, name, {"x", "y", "width", "height"});
+        value = QRect(x, y, width, height);
+    } else if (type == "color") {
         const QString alpha = Attribute("alpha");
-        const auto field = ReadFields(object, name, {"red", "green", "blue"});
-        value = QColor(field["red"], field["green"], field["blue"],
-                       alpha.isEmpty() ? 255 : alpha.toInt());
-    } else if (type == u"iconset") {
+        const auto [red, green, blue, unused] = ReadFields(object, name, {"red", "green", "blue"});
+        value = QColor(red, green, blue, alpha.isEmpty() ? 255 : alpha.toInt());
+    } else if (type == "iconset") {
         value = QIcon(ReadIconFile());
     } else {
         Fail(QStringLiteral("Property %1 has a value of unknown type %2")
-                 .arg(Where(object, name), type));
+                 .arg(Where(object, name), Text(type)));
     }
     xml_->SkipCurrentElement();  // the rest of <property>
     return value;
 }
 
-QHash<QString, int> LayoutReader::ReadFields(const QObject& object, const QString& name,
-                                             std::initializer_list<const char*> fields) {
-    QHash<QString, int> values;
+// The named fields' values, in the order named; other fields are checked and left out.
+std::array<int, 4> LayoutReader::ReadFields(const QObject& object, const QString& name,
+                                            std::initializer_list<std::string_view> fields) {
+    std::array<int, 4> values{};
+    std::array<bool, 4> read{};
     while (xml_->ReadNextStartElement()) {
-        const QString field = Text(xml_->Name());
+        const std::string_view field = xml_->Name();
         bool valid = false;
-        values.insert(field, Text(xml_->ReadElementText()).trimmed().toInt(&valid));
+        const int value = Text(xml_->ReadElementText()).trimmed().toInt(&valid);
         if (!valid) {
-            Fail(QStringLiteral("Property %1 has a malformed %2").arg(Where(object, name), field));
+            Fail(QStringLiteral("Property %1 has a malformed %2")
+                     .arg(Where(object, name), Text(field)));
+        }
+        const auto named = std::find(fields.begin(), fields.end(), field);
+        if (named != fields.end()) {
+            const auto index = static_cast<std::size_t>(named - fields.begin());
+            values[index] = value;
+            read[index] = true;
         }
     }
-    for (const char* field : fields) {
-        if (!values.contains(QLatin1String(field))) {
+    for (std::size_t index = 0; index < fields.size(); ++index) {
+        if (!read[index]) {
             Fail(QStringLiteral("Property %1 lacks its %2")
-                     .arg(Where(object, name), QLatin1String(field)));
+                     .arg(Where(object, name), Text(fields.begin()[index])));
         }
     }
     return values;

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <array>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -36,8 +37,8 @@ private:
     void ReadAction(QWidget& parent);
     void ReadProperty(QObject& object);
     QVariant ReadValue(const QObject& object, const QString& name);
-    QHash<QString, int> ReadFields(const QObject& object, const QString& name,
-                                   std::initializer_list<const char*> fields);
+    std::array<int, 4> ReadFields(const QObject& object, const QString& name,
+                                  std::initializer_list<std::string_view> fields);
     QString ReadIconFile();
     void AddActions();
     QString Attribute(const char* name) const;

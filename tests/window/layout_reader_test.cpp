@@ -125,6 +125,12 @@ void LayoutReaderTest::brokenLayout_data() {
     QTest::newRow("malformed number") << "<number>18</number>"
                                       << "<number>1x</number>"
                                       << "Property BitBtn1.TabOrder has a malformed number 1x";
+    QTest::newRow("rect without a field") << "<height>363</height>"
+                                          << "<depth>363</depth>"
+                                          << "Property Form1.geometry lacks its height";
+    QTest::newRow("malformed colour field") << "<red>128</red>"
+                                            << "<red>dark</red>"
+                                            << "Property Form1.Color has a malformed red";
     QTest::newRow("unknown action") << "<addaction name=\"About1\"/>"
                                     << "<addaction name=\"Help1\"/>"
                                     << "MainMenu1 names an unknown action Help1";
@@ -158,13 +164,14 @@ void LayoutReaderTest::brokenLayout() {
 // The window takes the layout's font where the desktop has that family, else the desktop's
 // general font; either way at the size the layout's rule gives.
 void LayoutReaderTest::windowFont() {
-    const QString general = QFontInfo(QFontDatabase::systemFont(QFontDatabase::GeneralFont)).family();
+    const QString general =
+        QFontInfo(QFontDatabase::systemFont(QFontDatabase::GeneralFont)).family();
     const QString installed = QStringLiteral("DejaVu Serif");  // fonts-dejavu-core, for the tests
     QVERIFY(QFontDatabase::families().contains(installed));
     QVERIFY(general != installed);
-    for (const auto& [named, expected] : {std::pair{installed, installed},
-                                          std::pair{installed.toLower(), installed},
-                                          std::pair{QStringLiteral("System"), general}}) {
+    for (const auto& [named, expected] :
+         {std::pair{installed, installed}, std::pair{installed.toLower(), installed},
+          std::pair{QStringLiteral("System"), general}}) {
         QTemporaryDir folder;
         const QString path = LayoutWith(folder, "<string>System</string>",
                                         QStringLiteral("<string>%1</string>").arg(named));
