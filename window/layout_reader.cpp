@@ -234,6 +234,7 @@ std::array<int, 4> LayoutReader::ReadFields(const QObject& object, const QString
                                             std::initializer_list<std::string_view> fields) {
     std::array<int, 4> values{};
     std::array<bool, 4> read{};
+    Q_ASSERT(fields.size() <= values.size());
     while (xml_->ReadNextStartElement()) {
         const std::string_view field = xml_->Name();
         bool valid = false;
