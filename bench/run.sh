@@ -6,8 +6,8 @@
 # xcalc (installed for this only) as peers. Everything runs on private X servers and session buses;
 # the runs of the programs compared are interleaved, and each figure is a median.
 #   RUNS (15) warm start-ups, COLD_RUNS (5) cold ones, MEMORY_RUNS (5) memory readings after
-#   IDLE_MS (2000) of idle time, MOTION_RUNS (5) program starts per motion figure; the start-ups
-#   on one CPU, PIN_CPU (the last; "none" lets the scheduler place them).
+#   IDLE_MS (2000) of idle time, MOTION_RUNS (9) program starts per motion figure; the start-ups
+#   and the motion runs on one CPU, PIN_CPU (the last; "none" lets the scheduler place them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -15,10 +15,11 @@ scripts/ensure-packages.sh "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" galculat
 runs=${RUNS:-15}
 cold_runs=${COLD_RUNS:-5}
 memory_runs=${MEMORY_RUNS:-5}
-motion_runs=${MOTION_RUNS:-5}
+motion_runs=${MOTION_RUNS:-9}
 idle_ms=${IDLE_MS:-2000}
 # Left to the scheduler, a start-up's time moved by 20 % from run to run with where its threads
-# landed; on one CPU it moves by about 3 %.
+# landed; on one CPU it moves by about 3 %. A start's median motion to repaint moved by 15 %, on
+# one CPU (the probe waits while the program works) by 10 %.
 pin_cpu=${PIN_CPU:-$(($(nproc) - 1))}
 pinned=()
 if [ "$pin_cpu" != none ]; then pinned=(taskset -c "$pin_cpu"); fi
@@ -128,10 +129,10 @@ keys=$(places "$jumpypad" | tr '\n' ' ')
 bare_button=$(on a11y bench/key_places.py "$bare" | awk '$1 == "5" { print $2 }')  # amid neighbours
 for _ in $(seq "$motion_runs"); do
     for gap in 20 0; do
-        on plain build/bench/motion_probe --follow "$keys" --gap-ms "$gap" "$jumpypad" \
+        on plain "${pinned[@]}" build/bench/motion_probe --follow "$keys" --gap-ms "$gap" "$jumpypad" \
             >>"$scratch/motion.$gap.jumpypad"
-        on plain build/bench/motion_probe --hover "$bare_button" --motions 120 --gap-ms "$gap" \
-            "$bare" >>"$scratch/motion.$gap.bare_window"
+        on plain "${pinned[@]}" build/bench/motion_probe --hover "$bare_button" --motions 120 \
+            --gap-ms "$gap" "$bare" >>"$scratch/motion.$gap.bare_window"
     done
 done
 for gap in 20 0; do
@@ -231,5 +232,9 @@ fi)
   17 keys per start), each making a jump; the bare button's go on and off it ($(echo "${result[motion.20.bare_window.motions]}" | cut -d. -f1) per start).
   In the flood each motion is sent as soon as the previous repaint has arrived (so every motion
   is a jump and a repaint); CPU time is that of all the program's threads. Median over
-  $motion_runs starts of each start's median.
+  $motion_runs starts of each start's median, $(if [ "$pin_cpu" != none ]; then
+    echo "the probe and the program held to CPU $pin_cpu."
+else
+    echo "wherever the scheduler puts them."
+fi)
 EOF
