@@ -5,14 +5,14 @@
 # and its keys against a bare Qt button (motion to repaint, CPU per motion), with galculator and
 # xcalc (installed for this only) as peers. Everything runs on private X servers and session buses;
 # the runs of the programs compared are interleaved, and each figure is a median.
-#   RUNS (15) warm start-ups, COLD_RUNS (5) cold ones, MEMORY_RUNS (5) memory readings after
+#   RUNS (31) warm start-ups, COLD_RUNS (5) cold ones, MEMORY_RUNS (5) memory readings after
 #   IDLE_MS (2000) of idle time, MOTION_RUNS (9) program starts per motion figure; the start-ups
 #   and the motion runs on one CPU, PIN_CPU (the last; "none" lets the scheduler place them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
 scripts/ensure-packages.sh "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" galculator x11-apps
-runs=${RUNS:-15}
+runs=${RUNS:-31}
 cold_runs=${COLD_RUNS:-5}
 memory_runs=${MEMORY_RUNS:-5}
 motion_runs=${MOTION_RUNS:-9}
