@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "program_module.h"
 
+#include <link.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "locale_text.h"
 
@@ -14,25 +13,34 @@ namespace {
 
 const char* const kSelfExecutable = "/proc/self/exe";
 
-// Finds the executable's mapping that holds address in /proc/self/maps and turns the address
-// into an offset within the file.
-bool OffsetInExecutable(std::uintptr_t address, std::uintptr_t& offset) {
-    const std::string executable = ProgramModule::ExecutablePath();
-    std::ifstream maps("/proc/self/maps");
-    std::string line;
-    while (!executable.empty() && std::getline(maps, line)) {
-        std::istringstream fields(line);
-        std::uintptr_t start = 0, end = 0, fileOffset = 0;
-        char dash = 0;
-        std::string permissions, device, inode, path;
-        fields >> std::hex >> start >> dash >> end >> permissions >> fileOffset >> device >> inode;
-        std::getline(fields >> std::ws, path);
-        if (path == executable && address >= start && address < end) {
-            offset = address - start + fileOffset;
-            return true;
+struct FileOffsetSearch {
+    std::uintptr_t address;
+    std::uintptr_t offset;
+    bool found;
+};
+
+// The dynamic linker's own record of where it loaded each segment of the executable (the first
+// object it lists) gives the offset without reading /proc.
+int FindInExecutable(dl_phdr_info* info, std::size_t, void* data) {
+    auto& search = *static_cast<FileOffsetSearch*>(data);
+    const std::uintptr_t address = search.address - info->dlpi_addr;
+    for (ElfW(Half) index = 0; index < info->dlpi_phnum; ++index) {
+        const ElfW(Phdr)& segment = info->dlpi_phdr[index];
+        if (segment.p_type == PT_LOAD && address >= segment.p_vaddr &&
+            address - segment.p_vaddr < segment.p_filesz) {
+            search.offset = address - segment.p_vaddr + segment.p_offset;
+            search.found = true;
         }
     }
-    return false;
+    return 1;
+}
+
+// Turns an address within the executable's loaded file into an offset within that file.
+bool OffsetInExecutable(std::uintptr_t address, std::uintptr_t& offset) {
+    FileOffsetSearch search{address, 0, false};
+    dl_iterate_phdr(FindInExecutable, &search);
+    offset = search.offset;
+    return search.found;
 }
 
 }  // namespace

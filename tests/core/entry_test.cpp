@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -144,6 +145,17 @@ TEST(DivByZero, NamesTheProgramAndACodeLocationInIt) {
         EXPECT_LT(offset, executableSize);
         EXPECT_EQ(ProgramModule::CodeLocation(error.Address()), message.substr(message.size() - 9));
     }
+}
+
+TEST(ProgramModule, WritesAnAddressInTheProgramAsWhereItsBytesStandInTheFile) {
+    static constexpr char kText[] = "a text of the program's own";
+    const std::string location = ProgramModule::CodeLocation(kText);
+    const auto offset = std::stoul(location.substr(0, 4) + location.substr(5), nullptr, 16);
+    std::ifstream file("/proc/self/exe", std::ios::binary);
+    std::string bytes(sizeof kText, '\0');
+    ASSERT_TRUE(file.seekg(static_cast<std::streamoff>(offset)).read(bytes.data(), sizeof kText))
+        << location;
+    EXPECT_EQ(bytes, std::string(kText, sizeof kText)) << location;
 }
 
 TEST(ProgramModule, WritesAnAddressOutsideTheProgramAsItsLow32Bits) {
