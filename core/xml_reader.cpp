@@ -291,6 +291,16 @@ XmlReader::Token XmlReader::ReadStartTag() {
         if (!spaced || attribute.empty()) {
             return malformed();
         }
+        // A tag holds few attributes: each new one is compared with those before it.
+        const auto named = [attribute](const ElementAttribute& a) { return a.name == attribute; };
+        if (std::any_of(attributes_.begin(), attributes_.end(), named)) {
+            return Fail(static_cast<std::size_t>(attribute.data() - document_.data()),
+                        {"<", name, "> has two attributes ", attribute});
+        }
+        if (attributes_.size() == kMaxAttributes) {
+            static_assert(kMaxAttributes == 64);
+            return Fail({"<", name, "> has more than 64 attributes"});
+        }
         SkipSpace();
         if (position_ >= document_.size() || document_[position_] != '=') {
             return malformed();
@@ -311,19 +321,6 @@ XmlReader::Token XmlReader::ReadStartTag() {
         }
         attributes_.push_back({attribute, std::move(value)});
         position_ = end + 1;
-    }
-    // Sorted by name, then by place, a repeated name stands beside its first use: no search of
-    // every earlier attribute for each one.
-    std::sort(attributes_.begin(), attributes_.end(), [](const auto& a, const auto& b) {
-        return a.name != b.name ? a.name < b.name : a.name.data() < b.name.data();
-    });
-    if (const auto repeated =
-            std::adjacent_find(attributes_.begin(), attributes_.end(),
-                               [](const auto& a, const auto& b) { return a.name == b.name; });
-        repeated != attributes_.end()) {
-        const std::string_view attribute = repeated[1].name;
-        return Fail(static_cast<std::size_t>(attribute.data() - document_.data()),
-                    {"<", name, "> has two attributes ", attribute});
     }
     name_ = name;
     openElements_.push_back(name);

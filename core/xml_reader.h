@@ -16,7 +16,9 @@ class XmlReader {
 public:
     enum class Token { NoToken, StartElement, EndElement, Characters, EndDocument, Invalid };
 
+    // How deep elements may nest, and how many attributes a tag may hold.
     static constexpr std::size_t kMaxDepth = 256;
+    static constexpr std::size_t kMaxAttributes = 64;
 
     // The document must outlive the reader.
     explicit XmlReader(std::string_view document);

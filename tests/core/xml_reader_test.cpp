@@ -39,6 +39,15 @@ std::string Repeated(const std::string& text, std::size_t times) {
     return repeated;
 }
 
+// An empty element with attributes a0='0', a1='1' and so on.
+std::string ElementWithAttributes(std::size_t count) {
+    std::string element = "<e";
+    for (std::size_t i = 0; i < count; ++i) {
+        element += " a" + std::to_string(i) + "='" + std::to_string(i) + "'";
+    }
+    return element + "/>";
+}
+
 struct WellFormedCase {
     const char* name;
     std::string document;
@@ -151,7 +160,9 @@ INSTANTIATE_TEST_SUITE_P(
                       4},
         MalformedCase{"CdataEndInText", "<a>]]></a>", "text holds \"]]>\"", 1},
         MalformedCase{"TooDeep", Repeated("<a>", XmlReader::kMaxDepth + 1),
-                      "elements are nested more than 256 deep", 1}),
+                      "elements are nested more than 256 deep", 1},
+        MalformedCase{"TooManyAttributes", ElementWithAttributes(XmlReader::kMaxAttributes + 1),
+                      "<e> has more than 64 attributes", 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(XmlReaderTest, NestsAsDeepAsItAllows) {
@@ -159,6 +170,14 @@ TEST(XmlReaderTest, NestsAsDeepAsItAllows) {
         Repeated("<a>", XmlReader::kMaxDepth) + Repeated("</a>", XmlReader::kMaxDepth);
     XmlReader reader(document);
     EXPECT_EQ(Trace(reader).back(), '$') << reader.ErrorString();
+}
+
+TEST(XmlReaderTest, HoldsAsManyAttributesAsItAllows) {
+    const std::string document = ElementWithAttributes(XmlReader::kMaxAttributes);
+    XmlReader reader(document);
+    ASSERT_TRUE(reader.ReadNextStartElement()) << reader.ErrorString();
+    EXPECT_EQ(reader.Attribute("a0"), "0");
+    EXPECT_EQ(reader.Attribute("a63"), "63");
 }
 
 TEST(XmlReaderTest, AttributesHaveTheirReferencesReplacedAndSpaceNormalised) {
