@@ -14,15 +14,19 @@ const char* const kTabOrderProperty = "TabOrder";
 }
 
 KeyboardNavigation::KeyboardNavigation(QWidget& container) {
-    // Each order is read once: a property is found by comparing its name with every other.
+    // Each order is read once: a property is found by comparing its name with every other. A
+    // window has few controls, so each goes in after those of the same or a lower order, which
+    // keeps the layout's order among equals.
     std::vector<std::pair<int, QWidget*>> ordered;
     for (QWidget* control : container.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (const QVariant order = control->property(kTabOrderProperty); order.isValid()) {
-            ordered.emplace_back(order.toInt(), control);
+        if (const QVariant property = control->property(kTabOrderProperty); property.isValid()) {
+            const int order = property.toInt();
+            const auto place =
+                std::find_if(ordered.begin(), ordered.end(),
+                             [order](const auto& entry) { return entry.first > order; });
+            ordered.insert(place, {order, control});
         }
     }
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& entry : ordered) {
         controls_.append(entry.second);
     }
