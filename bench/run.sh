@@ -5,7 +5,7 @@
 # and its keys against a bare Qt button (motion to repaint, CPU per motion), with galculator and
 # xcalc (installed for this only) as peers. Everything runs on private X servers and session buses;
 # the runs of the programs compared are interleaved, and each figure is a median.
-#   RUNS (31) warm start-ups, COLD_RUNS (5) cold ones, MEMORY_RUNS (5) memory readings after
+#   RUNS (31) warm start-ups, COLD_RUNS (5) cold ones, MEMORY_RUNS (15) memory readings after
 #   IDLE_MS (2000) of idle time, MOTION_RUNS (9) program starts per motion figure; the start-ups
 #   and the motion runs on one CPU, PIN_CPU (the last; "none" lets the scheduler place them).
 set -euo pipefail
@@ -14,9 +14,11 @@ source scripts/packages.sh
 scripts/ensure-packages.sh "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" galculator x11-apps
 runs=${RUNS:-31}
 cold_runs=${COLD_RUNS:-5}
-memory_runs=${MEMORY_RUNS:-5}
+memory_runs=${MEMORY_RUNS:-15}
 motion_runs=${MOTION_RUNS:-9}
 idle_ms=${IDLE_MS:-2000}
+# A start's RSS moves by about 100 kB with which pages of the shared libraries the kernel maps
+# around the ones touched; the median of 5 moved by 40 kB from run to run.
 # Left to the scheduler, a start-up's time moved by 20 % from run to run with where its threads
 # landed; on one CPU it moves by about 3 %. A start's median motion to repaint moved by 15 %, on
 # one CPU (the probe waits while the program works) by 10 %.
