@@ -175,7 +175,6 @@ void LayoutReader::ReadAction(QWidget& parent) {
         }
         ReadProperty(*action);
     }
-    actions_.insert(action->objectName(), action);
 }
 
 void LayoutReader::ReadProperty(QObject& object) {
@@ -282,7 +281,7 @@ QString LayoutReader::ReadIconFile() {
 
 void LayoutReader::AddActions() {
     for (const auto& [widget, name] : actionUses_) {
-        QAction* action = actions_.value(name);
+        auto* action = window_.findChild<QAction*>(name);
         if (!action) {
             Fail(QStringLiteral("%1 names an unknown action %2").arg(widget->objectName(), name));
         }

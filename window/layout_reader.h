@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QHash>
 #include <QString>
 #include <QVariant>
 
@@ -14,7 +13,6 @@
 
 #include "xml_reader.h"
 
-class QAction;
 class QMainWindow;
 class QObject;
 class QWidget;
@@ -50,6 +48,5 @@ private:
     QString resource_;
     QByteArray document_;           // the layout's text when it could not be mapped
     std::optional<XmlReader> xml_;  // reads the text while Read runs
-    QHash<QString, QAction*> actions_;
     std::vector<std::pair<QWidget*, QString>> actionUses_;
 };
