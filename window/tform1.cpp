@@ -61,13 +61,17 @@ QString Name(std::string_view name) {
     return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
 }
 
+[[noreturn]] void RaiseMissingControl(const QString& name, const QMetaObject& controlClass) {
+    throw EReadError(QStringLiteral("Control %1 of class %2 is missing from the layout")
+                         .arg(name, QString::fromLatin1(controlClass.className())));
+}
+
+// The message is built out of line: one copy of it, not one per class.
 template <class Control>
 Control* Require(const QObject& form, const QString& name) {
     auto* control = form.findChild<Control*>(name);
     if (!control) {
-        throw EReadError(
-            QStringLiteral("Control %1 of class %2 is missing from the layout")
-                .arg(name, QString::fromLatin1(Control::staticMetaObject.className())));
+        RaiseMissingControl(name, Control::staticMetaObject);
     }
     return control;
 }
