@@ -109,7 +109,8 @@ void FormLoader::Load(const QString& resource) {
 
 void FormLoader::BindHandlers() {
     std::set<QString> bound;
-    for (QObject* object : form_.findChildren<QObject*>()) {
+    const QObjectList objects = form_.findChildren<QObject*>();
+    for (QObject* object : objects) {
         for (const LayoutEvent& event : kLayoutEvents) {
             const QString name = object->property(event.property).toString();
             if (name.isEmpty()) {

@@ -35,7 +35,7 @@ private:
     void Cancel();
     void Show();
 
-    QList<QObject*> hinted_;
+    QList<QWidget*> hinted_;
     QTimer pause_;
     QPointer<QWidget> control_;
     std::unique_ptr<QLabel> window_;

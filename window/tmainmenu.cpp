@@ -84,7 +84,7 @@ void TMainMenu::EnterKeyboardMode() {
     }
     returnFocus_ = QApplication::focusWidget();
     setFocus(Qt::MenuBarFocusReason);
-    setActiveAction(actions().first());
+    setActiveAction(actions().constFirst());
 }
 
 void TMainMenu::LeaveKeyboardMode() {
