@@ -8,6 +8,7 @@
 #include "integer_text.h"
 #include "random_source.h"
 #include "string_display.h"
+#include "xml_documents.h"
 #include "xml_reader.h"
 
 namespace {
@@ -40,20 +41,18 @@ void BM_Draw(benchmark::State& state) {
 }
 BENCHMARK(BM_Draw);
 
-// One tag with many attributes: checking them for a repeated name must not grow with its square.
-void BM_ReadManyAttributes(benchmark::State& state) {
-    std::string document = "<a";
-    for (int i = 0; i < state.range(0); ++i) {
-        document += " x" + std::to_string(i) + "=''";
-    }
-    document += "/>";
+// A tag with as many attributes as the reader takes: each is compared with those before it.
+void BM_ReadMostAttributes(benchmark::State& state) {
+    const std::string document = ElementWithAttributes(XmlReader::kMaxAttributes);
     for (auto _ : state) {
         XmlReader reader(document);
-        benchmark::DoNotOptimize(reader.ReadNextStartElement());
+        if (!reader.ReadNextStartElement()) {
+            state.SkipWithError("the reader refused the tag");
+            break;
+        }
     }
-    state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_ReadManyAttributes)->RangeMultiplier(4)->Range(256, 16384)->Complexity();
+BENCHMARK(BM_ReadMostAttributes);
 
 }  // namespace
 

@@ -6,6 +6,8 @@
 #include <ostream>
 #include <string>
 
+#include "xml_documents.h"
+
 namespace {
 
 // The tokens a document reads as: "<name>", "</name>", 'text', and "$" at its end or "!" at a
@@ -37,15 +39,6 @@ std::string Repeated(const std::string& text, std::size_t times) {
         repeated += text;
     }
     return repeated;
-}
-
-// An empty element with attributes a0='0', a1='1' and so on.
-std::string ElementWithAttributes(std::size_t count) {
-    std::string element = "<e";
-    for (std::size_t i = 0; i < count; ++i) {
-        element += " a" + std::to_string(i) + "='" + std::to_string(i) + "'";
-    }
-    return element + "/>";
 }
 
 struct WellFormedCase {
