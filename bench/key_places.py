@@ -38,9 +38,9 @@ def main():
     try:
         application = wait_for(lambda: application_of(program.pid), "accessible application")
         frame = wait_for(lambda: pyatspi.findDescendant(
-            application, lambda node: node.getRoleName() == "frame"), "window")
+            application, lambda node: node.getRole() == pyatspi.ROLE_FRAME), "window")
         buttons = wait_for(lambda: pyatspi.findAllDescendants(
-            frame, lambda node: node.getRoleName() == "push button"), "push buttons")
+            frame, lambda node: node.getRole() == pyatspi.ROLE_PUSH_BUTTON), "push buttons")
         window = frame.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         for button in buttons:
             box = button.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)

@@ -17,6 +17,8 @@ import tempfile
 import time
 import unittest
 
+from pyatspi import ROLE_ALERT, ROLE_DIALOG, ROLE_FRAME, ROLE_PUSH_BUTTON, ROLE_TEXT
+
 # The keys' captions in the order of their names, Button1 to Button17 (core/keypad.h).
 KEYPAD_CAPTIONS = "1234567890.+-*/=C"
 
@@ -169,7 +171,7 @@ class Desktop:
                              env=self.env, stderr=subprocess.DEVNULL)
         # pyatspi finds the accessibility bus through this process's environment.
         os.environ.update(DISPLAY=self.display, DBUS_SESSION_BUS_ADDRESS=self.bus_address)
-        import pyatspi  # noqa: imported only once the buses exist
+        import pyatspi
         self.atspi = pyatspi
 
     def close(self):
@@ -485,7 +487,7 @@ class AccessibleEvents:
 
     def _record(self, event):
         try:
-            self.seen.append((event.type, event.source.getRoleName(), event.source.name,
+            self.seen.append((event.type, event.source.getRole(), event.source.name,
                               event.detail1, event.source))
         except Exception:  # a source that is gone by now says nothing
             pass
@@ -611,7 +613,7 @@ class Program:
             errors.close()
         self.application = wait_for(self._find_application, timeout=start_timeout,
                                     what="the program's accessible application")
-        self.window = wait_for(lambda: self.find(role="frame", name="tIrMo's JumpyPad"),
+        self.window = wait_for(lambda: self.find(role=ROLE_FRAME, name="tIrMo's JumpyPad"),
                                timeout=start_timeout, what="the main window")
 
     def _find_application(self):
@@ -625,12 +627,12 @@ class Program:
     def find(self, role=None, name=None, within=None):
         """The first accessible below within (the whole program) with that role and name."""
         def matches(node):
-            return ((role is None or node.getRoleName() == role) and
+            return ((role is None or node.getRole() == role) and
                     (name is None or node.name == name))
         return self.desktop.atspi.findDescendant(within or self.application, matches, True)
 
     def key(self, caption):
-        return self.find(role="push button", name=caption, within=self.window)
+        return self.find(role=ROLE_PUSH_BUTTON, name=caption, within=self.window)
 
     def extents(self, accessible):
         box = accessible.queryComponent().getExtents(self.desktop.atspi.DESKTOP_COORDS)
@@ -641,7 +643,7 @@ class Program:
         return x + width // 2, y + height // 2
 
     def display_text(self):
-        display = self.find(role="text", name="Display", within=self.window)
+        display = self.find(role=ROLE_TEXT, name="Display", within=self.window)
         return display.queryText().getText(0, -1)
 
     def point_at(self, accessible):
@@ -677,7 +679,7 @@ class Program:
         found = []
         for index in range(self.application.childCount):
             window = self.application.getChildAtIndex(index)
-            if window is not None and window.getRoleName() in ("dialog", "alert"):
+            if window is not None and window.getRole() in (ROLE_DIALOG, ROLE_ALERT):
                 found.append(window)
         return found
 

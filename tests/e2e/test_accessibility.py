@@ -6,6 +6,8 @@ Everything is read through the accessibility bus, as Orca reads it."""
 import unittest
 
 from desktop_session import AccessibleEvents, FreshProgramTest, wait_for
+from pyatspi import (ROLE_MENU_BAR, ROLE_MENU_ITEM, ROLE_NOTIFICATION, ROLE_PUSH_BUTTON,
+                     ROLE_TEXT)
 
 KEY_DESCRIPTIONS = [
     ("1", "One"), ("2", "Two"), ("3", "Three"), ("4", "Four"), ("5", "Five"), ("6", "Six"),
@@ -44,30 +46,29 @@ class AccessibilityTest(FreshProgramTest):
                 key = self.program.key(caption)
                 self.assertIsNotNone(key)
                 self.assertEqual(key.description, description)
-        colours = self.program.find(role="push button", name=COLOUR_BUTTON)
+        colours = self.program.find(role=ROLE_PUSH_BUTTON, name=COLOUR_BUTTON)
         self.assertEqual(colours.description, COLOUR_BUTTON)
 
-        display = self.program.find(role="text", name="Display", within=self.program.window)
+        display = self.program.find(role=ROLE_TEXT, name="Display", within=self.program.window)
         self.assertTrue(self.has_state(display, self.atspi.STATE_READ_ONLY))
         self.assertFalse(self.has_state(display, self.atspi.STATE_FOCUSABLE))
 
         # The bevels are decoration: the client area holds only controls.
         client_area = display.parent
-        roles = sorted({client_area.getChildAtIndex(i).getRoleName()
-                        for i in range(client_area.childCount)})
-        self.assertEqual(roles, ["notification", "push button", "text"])
+        roles = {client_area.getChildAtIndex(i).getRole() for i in range(client_area.childCount)}
+        self.assertEqual(roles, {ROLE_NOTIFICATION, ROLE_PUSH_BUTTON, ROLE_TEXT})
 
-        menu_bar = self.program.find(role="menu bar", name="Main menu")
-        self.assertEqual([(menu_bar.getChildAtIndex(i).getRoleName(),
+        menu_bar = self.program.find(role=ROLE_MENU_BAR, name="Main menu")
+        self.assertEqual([(menu_bar.getChildAtIndex(i).getRole(),
                            menu_bar.getChildAtIndex(i).name) for i in range(menu_bar.childCount)],
-                         [("menu item", "Quit"), ("menu item", "About")])
+                         [(ROLE_MENU_ITEM, "Quit"), (ROLE_MENU_ITEM, "About")])
 
     def test_every_key_press_is_announced(self):
         self.program.activate()
         self.keys("Right", "Return", "Right", "Return")  # "1" then "2", pressed with Enter
 
         def announcements(events):
-            return [e for e in events if e[0] == SHOWING and e[1] == "notification" and e[3]]
+            return [e for e in events if e[0] == SHOWING and e[1] == ROLE_NOTIFICATION and e[3]]
         shown = self.events.wait_for(lambda events: len(announcements(events)) == 2,
                                      what="one notification for each press")
         self.assertEqual(announcements(shown)[-1][2], "12")
@@ -95,7 +96,7 @@ class AccessibilityTest(FreshProgramTest):
                 self.keys(dismiss)
                 wait_for(lambda: not self.program.dialogs(), what=f"the {name} to close")
                 self.events.wait_for(
-                    lambda events: self.focus_events_for("push button", "+", events[before:]),
+                    lambda events: self.focus_events_for(ROLE_PUSH_BUTTON, "+", events[before:]),
                     what='a focus event for "+"')
                 self.assertTrue(self.focused(plus))
                 self.assertTrue(self.has_state(self.program.window, enabled))
@@ -105,9 +106,9 @@ class AccessibilityTest(FreshProgramTest):
 
     def test_menu_by_keyboard(self):
         self.program.activate()
-        colours = self.program.find(role="push button", name=COLOUR_BUTTON)
-        quit_item = self.program.find(role="menu item", name="Quit")
-        about_item = self.program.find(role="menu item", name="About")
+        colours = self.program.find(role=ROLE_PUSH_BUTTON, name=COLOUR_BUTTON)
+        quit_item = self.program.find(role=ROLE_MENU_ITEM, name="Quit")
+        about_item = self.program.find(role=ROLE_MENU_ITEM, name="About")
         x, y, width, height = self.program.extents(quit_item)
         at_rest = self.desktop.screenshot(x, y, width, height)
 
@@ -116,7 +117,7 @@ class AccessibilityTest(FreshProgramTest):
                 before = len(self.events.take())
                 self.keys(entry)
                 self.events.wait_for(
-                    lambda events: self.focus_events_for("menu item", "Quit", events[before:]),
+                    lambda events: self.focus_events_for(ROLE_MENU_ITEM, "Quit", events[before:]),
                     what='"Quit" selected')
                 self.assertTrue(self.focused(quit_item))
                 wait_for(lambda: self.desktop.screenshot(x, y, width, height) != at_rest,
@@ -128,7 +129,7 @@ class AccessibilityTest(FreshProgramTest):
                 before = len(self.events.take())
                 self.keys("Escape")
                 self.events.wait_for(
-                    lambda events: self.focus_events_for("push button", COLOUR_BUTTON,
+                    lambda events: self.focus_events_for(ROLE_PUSH_BUTTON, COLOUR_BUTTON,
                                                          events[before:]),
                     what="the focus back on the colour button")
                 self.assertTrue(self.focused(colours))

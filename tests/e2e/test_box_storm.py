@@ -7,6 +7,7 @@ import re
 import unittest
 
 from desktop_session import FreshProgramTest, wait_for
+from pyatspi import ROLE_MENU_ITEM
 
 SANITIZED = os.environ.get("JUMPYPAD_SANITIZED") == "1"
 # The sanitized program is several times slower, and its memory is mostly the sanitizer's: it
@@ -82,7 +83,7 @@ class BoxStormTest(FreshProgramTest):
         self.assertEqual(self.program.display_text(), "0")  # every failed division changed nothing
 
     def test_about_boxes_opened_by_clicks(self):
-        about = self.program.centre(self.program.find(role="menu item", name="About"))
+        about = self.program.centre(self.program.find(role=ROLE_MENU_ITEM, name="About"))
 
         def click_about():
             self.input.move(*about)

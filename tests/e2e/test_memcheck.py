@@ -9,6 +9,7 @@ import unittest
 from pathlib import Path
 
 from desktop_session import Program, desktop_or_skip, wait_for
+from pyatspi import ROLE_MENU_ITEM, ROLE_PUSH_BUTTON
 
 BINARY = os.environ.get("JUMPYPAD_BINARY", "build/jumpypad")
 SOURCE = Path(__file__).resolve().parents[2]
@@ -38,14 +39,14 @@ class MemcheckTest(unittest.TestCase):
         wait_for(lambda: not program.dialogs(), timeout=SLOW, what="the error box to close")
         program.click(program.key("="))
         wait_for(lambda: program.display_text() == "1", timeout=SLOW, what="the total")
-        button = program.find(role="push button", name="Play with Form Colours")
+        button = program.find(role=ROLE_PUSH_BUTTON, name="Play with Form Colours")
         program.click(button)
         desktop.xdotool("sleep", 1.5)  # long enough on the colour button for its hint
-        program.click(program.find(role="menu item", name="About"))
+        program.click(program.find(role=ROLE_MENU_ITEM, name="About"))
         wait_for(lambda: program.dialogs(), timeout=SLOW, what="the About box")
         desktop.xdotool("key", "Escape")
         wait_for(lambda: not program.dialogs(), timeout=SLOW, what="the About box to close")
-        program.click(program.find(role="menu item", name="Quit"))
+        program.click(program.find(role=ROLE_MENU_ITEM, name="Quit"))
         self.assertEqual(program.wait_for_exit(timeout=SLOW), 0)
 
         report = log.read_text()

@@ -12,6 +12,7 @@ import unittest
 
 from desktop_session import (KEYPAD_CAPTIONS, FreshProgramTest, Program, desktop_or_skip,
                              shared_desktop, wait_for)
+from pyatspi import ROLE_ALERT, ROLE_DIALOG, ROLE_LABEL, ROLE_MENU_ITEM, ROLE_PUSH_BUTTON
 from sequence import Sequence
 
 BINARY = FreshProgramTest.binary
@@ -27,10 +28,10 @@ class ProgramTest(FreshProgramTest):
         names = [self.program.key(c).name for c in KEYPAD_CAPTIONS]
         self.assertEqual(names, list(KEYPAD_CAPTIONS))
         self.assertEqual(self.program.display_text(), "")
-        colour_button = self.program.find(role="push button", name="Play with Form Colours")
+        colour_button = self.program.find(role=ROLE_PUSH_BUTTON, name="Play with Form Colours")
         self.assertIsNotNone(colour_button)
-        self.assertIsNotNone(self.program.find(role="menu item", name="Quit"))
-        self.assertIsNotNone(self.program.find(role="menu item", name="About"))
+        self.assertIsNotNone(self.program.find(role=ROLE_MENU_ITEM, name="Quit"))
+        self.assertIsNotNone(self.program.find(role=ROLE_MENU_ITEM, name="About"))
 
     def test_pointer_motion_makes_the_key_jump(self):
         key = self.program.key("5")
@@ -70,7 +71,7 @@ class ProgramTest(FreshProgramTest):
 
     def test_keyboard_and_mouse_presses(self):
         self.program.activate()
-        focused = self.program.find(role="push button", name="Play with Form Colours")
+        focused = self.program.find(role=ROLE_PUSH_BUTTON, name="Play with Form Colours")
         self.assertTrue(focused.getState().contains(self.desktop.atspi.STATE_FOCUSED))
         for _ in range(2):  # colour button -> "1" -> "2", pressing each with Enter
             self.desktop.xdotool("key", "Right", "Return")
@@ -84,15 +85,15 @@ class ProgramTest(FreshProgramTest):
 
     def test_error_box_and_recovery(self):
         self.program.click(self.program.key("+"))
-        box = wait_for(lambda: self.program.find(role="dialog", name="jumpypad") or
-                       self.program.find(role="alert", name="jumpypad"), what="the error box")
+        box = wait_for(lambda: self.program.find(role=ROLE_DIALOG, name="jumpypad") or
+                       self.program.find(role=ROLE_ALERT, name="jumpypad"), what="the error box")
         message = wait_for(lambda: self.program.find(
-            role="label", name="'' is not a valid integer value.", within=box),
+            role=ROLE_LABEL, name="'' is not a valid integer value.", within=box),
             what="the conversion message")
         self.assertIsNotNone(message)
         self.desktop.xdotool("key", "Return")
-        wait_for(lambda: not self.program.find(role="dialog", name="jumpypad") and
-                 not self.program.find(role="alert", name="jumpypad"), what="the box to close")
+        wait_for(lambda: not self.program.find(role=ROLE_DIALOG, name="jumpypad") and
+                 not self.program.find(role=ROLE_ALERT, name="jumpypad"), what="the box to close")
         self.program.click(self.program.key("8"))
         wait_for(lambda: self.program.display_text() == "8", what="a key working again")
 
@@ -100,26 +101,29 @@ class ProgramTest(FreshProgramTest):
         x, y, width, height = self.program.extents(self.program.window)
         client_corner = (x + 2, y + height - 3)
         self.assertEqual(self.desktop.pixel(*client_corner), (128, 0, 0))
-        button = self.program.find(role="push button", name="Play with Form Colours")
+        button = self.program.find(role=ROLE_PUSH_BUTTON, name="Play with Form Colours")
         before = self.program.extents(button)
         self.program.click(button)
         wait_for(lambda: self.desktop.pixel(*client_corner) == (0, 8, 219), what="the first colour")
         self.assertEqual(self.program.extents(button), before)
 
     def test_about_opens_and_closes(self):
-        self.program.click(self.program.find(role="menu item", name="About"))
-        box = wait_for(lambda: self.program.find(role="dialog", name="Information") or
-                       self.program.find(role="alert", name="Information"), what="the About box")
+        self.program.click(self.program.find(role=ROLE_MENU_ITEM, name="About"))
+        box = wait_for(lambda: self.program.find(role=ROLE_DIALOG, name="Information") or
+                       self.program.find(role=ROLE_ALERT, name="Information"),
+                       what="the About box")
         self.assertIsNotNone(self.program.find(
-            role="label", name="Quirkforge's Premier product - tIrMo's Calculator :)", within=box))
-        self.assertIsNotNone(self.program.find(role="push button", name="OK", within=box))
+            role=ROLE_LABEL, name="Quirkforge's Premier product - tIrMo's Calculator :)",
+            within=box))
+        self.assertIsNotNone(self.program.find(role=ROLE_PUSH_BUTTON, name="OK", within=box))
         self.desktop.xdotool("key", "Escape")
-        wait_for(lambda: not self.program.find(role="dialog", name="Information") and
-                 not self.program.find(role="alert", name="Information"), what="the box to close")
+        wait_for(lambda: not self.program.find(role=ROLE_DIALOG, name="Information") and
+                 not self.program.find(role=ROLE_ALERT, name="Information"),
+                 what="the box to close")
         self.assertIsNone(self.program.process.poll())
 
     def test_quit_ends_with_exit_code_0(self):
-        self.program.click(self.program.find(role="menu item", name="Quit"))
+        self.program.click(self.program.find(role=ROLE_MENU_ITEM, name="Quit"))
         self.assertEqual(self.program.wait_for_exit(), 0)
 
     def test_window_manager_close_ends_with_exit_code_0(self):

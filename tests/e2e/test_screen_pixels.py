@@ -8,6 +8,7 @@ import time
 import unittest
 
 from desktop_session import Program, shared_desktop, wait_for
+from pyatspi import ROLE_MENU_BAR, ROLE_MENU_ITEM
 
 TITLE = "tIrMo's JumpyPad"
 MAROON = (128, 0, 0)
@@ -109,7 +110,7 @@ class HighResolutionTest(unittest.TestCase, BevelChecks):
         window = Window(self.desktop)
         self.assertEqual((window.x, window.y), (350, 124))
         self.assertEqual((window.width, window.height - window.menu_height), (419, 545))
-        menu_bar = self.program.find(role="menu bar", within=self.program.window)
+        menu_bar = self.program.find(role=ROLE_MENU_BAR, within=self.program.window)
         self.assertEqual(self.program.extents(menu_bar)[3], window.menu_height)
         # The first key stands where the rule puts it: (75, 165) in the client area.
         key = self.program.key("1")
@@ -136,7 +137,7 @@ class HighResolutionTest(unittest.TestCase, BevelChecks):
         self.check_bevels(Window(self.desktop), 192, 1)
 
     def test_about_box_scaled_from_its_96_ppi_place(self):
-        self.program.click(self.program.find(role="menu item", name="About"))
+        self.program.click(self.program.find(role=ROLE_MENU_ITEM, name="About"))
         wait_for(self.program.dialogs, what="the About box")
         x, y, width, height = self.desktop.window_geometry("Information")
         # Laid out at 96 pixels per inch it was half as large, and centred on the 1280 x 1024

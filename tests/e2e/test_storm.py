@@ -7,6 +7,7 @@ import time
 import unittest
 
 from desktop_session import KEYPAD_CAPTIONS, FreshProgramTest, wait_for
+from pyatspi import ROLE_MENU_ITEM, ROLE_PUSH_BUTTON
 from sequence import Sequence
 
 
@@ -25,7 +26,7 @@ class InputTest(FreshProgramTest):
     def quiet_spot(self):
         """An empty place on the menu bar, right of its two commands: moves there reach the
         program but no key."""
-        about = self.program.extents(self.program.find(role="menu item", name="About"))
+        about = self.program.extents(self.program.find(role=ROLE_MENU_ITEM, name="About"))
         x, y, width, _ = self.window_box()
         return about[0] + about[2] + 10, y + about[3] // 2, x + width - 5
 
@@ -35,7 +36,8 @@ class InputTest(FreshProgramTest):
         x, y, width, height = self.window_box()
         if not (x < cx < x + width and y + 30 < cy < y + height):
             return False
-        for other in keys + [self.program.find(role="push button", name="Play with Form Colours")]:
+        colours = self.program.find(role=ROLE_PUSH_BUTTON, name="Play with Form Colours")
+        for other in keys + [colours]:
             if other is not key:
                 ox, oy, ow, oh = self.program.extents(other)
                 if ox <= cx < ox + ow and oy <= cy < oy + oh:
@@ -93,7 +95,7 @@ class StormTest(InputTest):
 
         # Still answering: the colour button gives the next colour of the sequence.
         x, y, width, height = self.window_box()
-        button = self.program.find(role="push button", name="Play with Form Colours")
+        button = self.program.find(role=ROLE_PUSH_BUTTON, name="Play with Form Colours")
         self.program.click(button)
         colour = sequence.colour()
         wait_for(lambda: self.desktop.pixel(x + 2, y + height - 3) == colour, timeout=10,
@@ -107,7 +109,7 @@ class ModalStormTest(InputTest):
         keys = [self.program.key(c) for c in KEYPAD_CAPTIONS]
         before = [self.program.extents(k) for k in keys]
         centres = [self.program.centre(k) for k in keys]
-        about = self.program.centre(self.program.find(role="menu item", name="About"))
+        about = self.program.centre(self.program.find(role=ROLE_MENU_ITEM, name="About"))
         for round_ in range(40):
             for x, y in centres:
                 for step in range(10):
@@ -125,7 +127,7 @@ class ModalStormTest(InputTest):
     def assert_next_colour(self, sequence):
         x, y, width, height = self.program.extents(self.program.window)
         colour = sequence.colour()
-        self.program.click(self.program.find(role="push button", name="Play with Form Colours"))
+        self.program.click(self.program.find(role=ROLE_PUSH_BUTTON, name="Play with Form Colours"))
         wait_for(lambda: self.desktop.pixel(x + 2, y + height - 3) == colour, what=f"colour {colour}")
 
     def test_error_box(self):
@@ -139,7 +141,7 @@ class ModalStormTest(InputTest):
         self.assert_next_colour(sequence)
 
     def test_about_box(self):
-        self.program.click(self.program.find(role="menu item", name="About"))
+        self.program.click(self.program.find(role=ROLE_MENU_ITEM, name="About"))
         wait_for(lambda: len(self.program.dialogs()) == 1, what="the About box")
         self.storm_while_modal()
         self.desktop.xdotool("key", "Escape")

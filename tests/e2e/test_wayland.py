@@ -9,6 +9,7 @@ import time
 import unittest
 
 from desktop_session import Compositor, Program, ProtocolLog, shared_desktop, wait_for
+from pyatspi import ROLE_MENU_BAR, ROLE_MENU_ITEM, ROLE_PUSH_BUTTON, ROLE_TEXT
 from sequence import Sequence
 
 BINARY = os.environ.get("JUMPYPAD_BINARY", "build/jumpypad")
@@ -59,7 +60,7 @@ class WaylandTest(unittest.TestCase):
         """The client area's top-left corner on the screen: the maroon area's left and bottom
         edges (the window icon above it holds maroon too)."""
         x, y, width, height = self.program.extents(self.program.window)
-        menu_height = self.program.extents(self.program.find(role="menu bar"))[3]
+        menu_height = self.program.extents(self.program.find(role=ROLE_MENU_BAR))[3]
         client = (width * self.scale, (height - menu_height) * self.scale)
 
         def drawn():
@@ -85,7 +86,7 @@ class WaylandTest(unittest.TestCase):
 
     def quiet_spot(self):
         """The empty end of the menu bar: the pointer reaches the window there but no key."""
-        about = self.program.extents(self.program.find(role="menu item", name="About"))
+        about = self.program.extents(self.program.find(role=ROLE_MENU_ITEM, name="About"))
         return self.on_screen(about[0] + about[2] + 10, about[1] + about[3] // 2)
 
     def move_to(self, point):
@@ -186,7 +187,7 @@ class WaylandTest(unittest.TestCase):
 
     def test_hint_place_and_delay(self):
         self.enter_window()
-        button = self.program.find(role="push button", name="Play with Form Colours")
+        button = self.program.find(role=ROLE_PUSH_BUTTON, name="Play with Form Colours")
         left, top, right, bottom = self.box_on_screen(button)
         mark = self.log.end()
         self.move_to(((left + right) // 2, (top + bottom) // 2))
@@ -215,7 +216,7 @@ class WaylandTest(unittest.TestCase):
             with self.subTest(box=what, key=key):
                 if opener == "About":
                     self.click_at(self.centre_on_screen(
-                        self.program.find(role="menu item", name="About")))
+                        self.program.find(role=ROLE_MENU_ITEM, name="About")))
                 else:
                     self.click_at(self.centre_on_screen(self.program.key(opener)))
                 wait_for(lambda: self.program.dialogs(), what=f"the {what}")
@@ -251,7 +252,8 @@ class WaylandTest(unittest.TestCase):
                                                                                  frame),
                          what=f"the {what} to be minimised")
                 self.assertTrue(self.program.dialogs())  # still up, and the program waits
-                display = self.program.find(role="text", name="Display", within=self.program.window)
+                display = self.program.find(role=ROLE_TEXT, name="Display",
+                                            within=self.program.window)
                 self.click_at(self.centre_on_screen(display))
                 wait_for(lambda: self.desktop.screenshot().bounds_other_than(background, frame)
                          == frame, what=f"the {what} back with its window")
@@ -270,7 +272,7 @@ class WaylandTest(unittest.TestCase):
         for _ in range(10):
             if opener == "About":
                 self.click_at(self.centre_on_screen(
-                    self.program.find(role="menu item", name="About")))
+                    self.program.find(role=ROLE_MENU_ITEM, name="About")))
             else:
                 self.click_at(self.centre_on_screen(self.program.key(opener)))
             box = wait_for(lambda: self.program.dialogs(), what="the box")[0]
@@ -296,7 +298,7 @@ class WaylandTest(unittest.TestCase):
 
     def test_quit_ends_with_exit_code_0(self):
         self.enter_window()
-        self.click_at(self.centre_on_screen(self.program.find(role="menu item", name="Quit")))
+        self.click_at(self.centre_on_screen(self.program.find(role=ROLE_MENU_ITEM, name="Quit")))
         self.assertEqual(self.program.wait_for_exit(), 0)
 
     def test_close_button_ends_with_exit_code_0(self):
