@@ -235,6 +235,17 @@ class Desktop:
         """Real X input sent straight through XTest, as fast as the server takes it."""
         return FakeInput(self.display)
 
+    def keys(self, *names):
+        """Presses and releases each key of those keysym names in turn ("F10", "Alt_L") on its own
+        keycode, with no modifier: xdotool may hold one down with a key that its keymap also
+        lists at a higher level (with Debian testing's, F10 goes with Alt)."""
+        keyboard = self.input()
+        try:
+            for name in names:
+                keyboard.key(name)
+        finally:
+            keyboard.close()
+
     def top_level_windows(self):
         """The server's reports of top-level windows coming and going."""
         return TopLevelWindows(self.display)

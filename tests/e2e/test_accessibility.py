@@ -38,7 +38,7 @@ class AccessibilityTest(FreshProgramTest):
         return [e for e in events if e[0] == FOCUSED and e[1] == role and e[2] == name and e[3]]
 
     def keys(self, *names):
-        self.desktop.xdotool("key", *names)
+        self.desktop.keys(*names)
 
     def test_keys_and_controls_are_described(self):
         for caption, description in KEY_DESCRIPTIONS:
@@ -112,7 +112,7 @@ class AccessibilityTest(FreshProgramTest):
         x, y, width, height = self.program.extents(quit_item)
         at_rest = self.desktop.screenshot(x, y, width, height)
 
-        for entry in ["F10", "alt"]:
+        for entry in ["F10", "Alt_L"]:
             with self.subTest(entry=entry):
                 before = len(self.events.take())
                 self.keys(entry)

@@ -30,12 +30,12 @@ class MemcheckTest(unittest.TestCase):
         program = Program(desktop, BINARY, wrapper=wrapper, start_timeout=120)
         program.activate()
 
-        desktop.xdotool("key", "Right", "Return")  # "1" from the keyboard
+        desktop.keys("Right", "Return")  # "1" from the keyboard
         program.click(program.key("+"))
         wait_for(lambda: program.display_text() == "", timeout=SLOW, what="the operator")
         program.click(program.key("+"))  # the error box
         wait_for(lambda: program.dialogs(), timeout=SLOW, what="the error box")
-        desktop.xdotool("key", "Return")
+        desktop.keys("Return")
         wait_for(lambda: not program.dialogs(), timeout=SLOW, what="the error box to close")
         program.click(program.key("="))
         wait_for(lambda: program.display_text() == "1", timeout=SLOW, what="the total")
@@ -44,7 +44,7 @@ class MemcheckTest(unittest.TestCase):
         desktop.xdotool("sleep", 1.5)  # long enough on the colour button for its hint
         program.click(program.find(role=ROLE_MENU_ITEM, name="About"))
         wait_for(lambda: program.dialogs(), timeout=SLOW, what="the About box")
-        desktop.xdotool("key", "Escape")
+        desktop.keys("Escape")
         wait_for(lambda: not program.dialogs(), timeout=SLOW, what="the About box to close")
         program.click(program.find(role=ROLE_MENU_ITEM, name="Quit"))
         self.assertEqual(program.wait_for_exit(timeout=SLOW), 0)

@@ -74,7 +74,7 @@ class ProgramTest(FreshProgramTest):
         focused = self.program.find(role=ROLE_PUSH_BUTTON, name="Play with Form Colours")
         self.assertTrue(focused.getState().contains(self.desktop.atspi.STATE_FOCUSED))
         for _ in range(2):  # colour button -> "1" -> "2", pressing each with Enter
-            self.desktop.xdotool("key", "Right", "Return")
+            self.desktop.keys("Right", "Return")
         wait_for(lambda: self.program.display_text() == "12", what='"12" in the display')
         self.program.click(self.program.key("+"))
         wait_for(lambda: self.program.display_text() == "", what="the display emptied")
@@ -91,7 +91,7 @@ class ProgramTest(FreshProgramTest):
             role=ROLE_LABEL, name="'' is not a valid integer value.", within=box),
             what="the conversion message")
         self.assertIsNotNone(message)
-        self.desktop.xdotool("key", "Return")
+        self.desktop.keys("Return")
         wait_for(lambda: not self.program.find(role=ROLE_DIALOG, name="jumpypad") and
                  not self.program.find(role=ROLE_ALERT, name="jumpypad"), what="the box to close")
         self.program.click(self.program.key("8"))
@@ -116,7 +116,7 @@ class ProgramTest(FreshProgramTest):
             role=ROLE_LABEL, name="Quirkforge's Premier product - tIrMo's Calculator :)",
             within=box))
         self.assertIsNotNone(self.program.find(role=ROLE_PUSH_BUTTON, name="OK", within=box))
-        self.desktop.xdotool("key", "Escape")
+        self.desktop.keys("Escape")
         wait_for(lambda: not self.program.find(role=ROLE_DIALOG, name="Information") and
                  not self.program.find(role=ROLE_ALERT, name="Information"),
                  what="the box to close")

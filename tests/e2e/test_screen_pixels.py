@@ -144,7 +144,7 @@ class HighResolutionTest(unittest.TestCase, BevelChecks):
         # screen; scaled up, it keeps that top-left corner.
         self.assertLessEqual(abs(x - (1280 - round(width / 2)) // 2), 1, (x, y, width, height))
         self.assertLessEqual(abs(y - (1024 - round(height / 2)) // 2), 1, (x, y, width, height))
-        self.desktop.xdotool("key", "Escape")
+        self.desktop.keys("Escape")
         wait_for(lambda: not self.program.dialogs(), what="the About box to close")
 
 

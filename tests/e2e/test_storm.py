@@ -134,7 +134,7 @@ class ModalStormTest(InputTest):
         self.program.click(self.program.key("+"))  # one jump, then the conversion error
         wait_for(lambda: len(self.program.dialogs()) == 1, what="the error box")
         self.storm_while_modal()
-        self.desktop.xdotool("key", "Return")
+        self.desktop.keys("Return")
         wait_for(lambda: not self.program.dialogs(), what="the box to close")
         sequence = Sequence()
         sequence.jump()
@@ -144,7 +144,7 @@ class ModalStormTest(InputTest):
         self.program.click(self.program.find(role=ROLE_MENU_ITEM, name="About"))
         wait_for(lambda: len(self.program.dialogs()) == 1, what="the About box")
         self.storm_while_modal()
-        self.desktop.xdotool("key", "Escape")
+        self.desktop.keys("Escape")
         wait_for(lambda: not self.program.dialogs(), what="the box to close")
         self.assert_next_colour(Sequence())
 

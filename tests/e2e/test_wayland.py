@@ -232,7 +232,7 @@ class WaylandTest(unittest.TestCase):
                 time.sleep(0.3)
                 self.assertEqual(self.program.extents(seven), before)
                 self.assertEqual(self.program.display_text(), "")
-                self.desktop.xdotool("key", key)
+                self.desktop.keys(key)
                 wait_for(lambda: not self.program.dialogs(), what=f"the {what} to close")
                 self.assertIsNone(self.program.process.poll())
                 self.move_to(self.quiet_spot())
@@ -257,7 +257,7 @@ class WaylandTest(unittest.TestCase):
                 self.click_at(self.centre_on_screen(display))
                 wait_for(lambda: self.desktop.screenshot().bounds_other_than(background, frame)
                          == frame, what=f"the {what} back with its window")
-                self.desktop.xdotool("key", "Return")
+                self.desktop.keys("Return")
                 wait_for(lambda: not self.program.dialogs(), what=f"the {what} to close")
 
     def open_box_clear_of_the_window(self, opener):
@@ -292,7 +292,7 @@ class WaylandTest(unittest.TestCase):
                          frame[3] <= window_frame[1] or window_frame[3] <= frame[1])
                 if clear and (frame[2] - frame[0], frame[3] - frame[1]) == size:
                     return frame
-            self.desktop.xdotool("key", "Escape")
+            self.desktop.keys("Escape")
             wait_for(lambda: not self.program.dialogs(), what="the box to close")
         self.fail("every box covered part of the main window")
 
