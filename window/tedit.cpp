@@ -5,12 +5,14 @@
 
 #include <algorithm>
 
+#include "readable_grey.h"
+
 namespace {
 constexpr int kSystemBorderHeight = 1;
 }
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
-    KeepBackgroundWhenDisabled();
+    KeepReadableWhenDisabled();
 }
 
 std::string TEdit::Text() const {
@@ -30,16 +32,17 @@ int TEdit::AutoHeight(int fontHeight, int systemFontHeight) {
 
 void TEdit::changeEvent(QEvent* event) {
     if (event->type() == QEvent::PaletteChange) {
-        KeepBackgroundWhenDisabled();
+        KeepReadableWhenDisabled();
     }
     QLineEdit::changeEvent(event);
 }
 
-void TEdit::KeepBackgroundWhenDisabled() {
+void TEdit::KeepReadableWhenDisabled() {
     QPalette colours = palette();
-    const QColor base = colours.color(QPalette::Active, QPalette::Base);
-    if (colours.color(QPalette::Disabled, QPalette::Base) != base) {
-        colours.setColor(QPalette::Disabled, QPalette::Base, base);
+    colours.setColor(QPalette::Disabled, QPalette::Base,
+                     colours.color(QPalette::Active, QPalette::Base));
+    ReadableGrey::Apply(colours);
+    if (colours != palette()) {
         setPalette(colours);
     }
 }

@@ -6,7 +6,8 @@
 #include "entry_display.h"
 
 // The display: a single-line edit that gives the calculator its 8-bit text. Disabled in the
-// layout, so it shows its text greyed and takes no typing, but keeps its white background.
+// layout, so it shows its text greyed and takes no typing, but keeps its white background and a
+// grey that can be read on it.
 class TEdit : public QLineEdit, public EntryDisplay {
     Q_OBJECT
 
@@ -24,5 +25,5 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void KeepBackgroundWhenDisabled();
+    void KeepReadableWhenDisabled();
 };
