@@ -45,7 +45,9 @@ void OwnedMessageBox::WatchState(Qt::WindowState state) {
 }
 
 bool OwnedMessageBox::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == owner_ && isVisible()) {
+    // Only the owner's coming back brings the box back: while the owner is minimised the window
+    // manager may hide the box with it, and showing the box then would undo the minimise.
+    if (watched == owner_ && isVisible() && !owner_->isMinimized()) {
         switch (event->type()) {
             case QEvent::WindowActivate:
             case QEvent::WindowStateChange:

@@ -68,6 +68,27 @@ private slots:
         QVERIFY(cameBack);
     }
 
+    // A window manager that minimises the main window hides its box with it: the box stays away
+    // until the main window is back, so the minimise is kept.
+    void minimiseOfTheMainWindowIsKept_data() { BoxRows(); }
+    void minimiseOfTheMainWindowIsKept() {
+        QFETCH(QString, what);
+        bool keptAway = false;
+        bool cameBack = false;
+        WhileBoxIsUp(what, [&](QMessageBox& box) {
+            box.windowHandle()->setWindowStates(Qt::WindowMinimized);
+            QTRY_VERIFY(box.isMinimized());
+            form_->setWindowState(Qt::WindowMinimized);
+            QTRY_VERIFY(form_->isMinimized());
+            QTest::qWait(100);
+            keptAway = box.isMinimized() && form_->isMinimized();
+            form_->setWindowState(Qt::WindowNoState);
+            cameBack = QTest::qWaitFor([&] { return box.isVisible() && !box.isMinimized(); });
+        });
+        QVERIFY(keptAway);
+        QVERIFY(cameBack);
+    }
+
     void maximisedBoxTurnsBack_data() { BoxRows(); }
     void maximisedBoxTurnsBack() {
         QFETCH(QString, what);
