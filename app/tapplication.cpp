@@ -110,6 +110,8 @@ TApplication::TApplication(const char* programPath) : programPath_(programPath) 
     // constructed, so it is switched off only now.
     QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
     QCoreApplication::setApplicationName(title_);
+    // Every window, the boxes too, carries the program's icon at each size it is drawn in.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/jumpypad.ico")));
 }
 
 TApplication::~TApplication() {

@@ -42,11 +42,16 @@ private slots:
         }
         QWindow* owner = nullptr;
         Qt::WindowFlags flags;
+        QList<QSize> iconSizes;
         WhileBoxIsUp(what, [&](QMessageBox& box) {
             owner = box.windowHandle()->transientParent();
             flags = box.windowFlags();
+            iconSizes = box.windowHandle()->icon().availableSizes();
         });
         QCOMPARE(owner, mainWindow);
+        // The program's icon, at every size the main window has it.
+        QVERIFY(!iconSizes.isEmpty());
+        QCOMPARE(iconSizes, mainWindow->icon().availableSizes());
         QVERIFY(flags & Qt::WindowTitleHint);
         QVERIFY(flags & Qt::WindowCloseButtonHint);
         QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
