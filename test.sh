@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Builds JumpyPad and runs every test (installing what they need): the whole suite in a normal
 # build, a release build without the tests, the suite again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then the core's fuzzers side by side for a bounded time (FUZZ_SECONDS,
-# 60 by default, for the calculator; half of it for the XML reader). This is what CI runs.
+# UndefinedBehaviorSanitizer, then the calculator core's fuzzer for a bounded time (FUZZ_SECONDS,
+# 60 by default). This is what CI runs.
 # With --quick, for everyday work: the normal build and its tests only, without the leak check
 # and the long soak of message boxes.
 set -euo pipefail
@@ -40,7 +40,6 @@ UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ctest --test-dir build-sanitize --output-on-failure --parallel "$jobs" --label-exclude memcheck
 
 CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DJUMPYPAD_WINDOW=OFF \
-    -DJUMPYPAD_FUZZ=ON -DJUMPYPAD_FUZZ_SECONDS="${FUZZ_SECONDS:-60}" \
-    -DJUMPYPAD_XML_FUZZ_SECONDS="$(( ${FUZZ_SECONDS:-60} / 2 ))"
+    -DJUMPYPAD_FUZZ=ON -DJUMPYPAD_FUZZ_SECONDS="${FUZZ_SECONDS:-60}"
 cmake --build build-fuzz --parallel "$jobs"
-ctest --test-dir build-fuzz --output-on-failure --parallel 2 --label-regex fuzz
+ctest --test-dir build-fuzz --output-on-failure --label-regex fuzz

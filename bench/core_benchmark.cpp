@@ -8,8 +8,6 @@
 #include "integer_text.h"
 #include "random_source.h"
 #include "string_display.h"
-#include "xml_documents.h"
-#include "xml_reader.h"
 
 namespace {
 
@@ -40,19 +38,6 @@ void BM_Draw(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Draw);
-
-// A tag with as many attributes as the reader takes: each is compared with those before it.
-void BM_ReadMostAttributes(benchmark::State& state) {
-    const std::string document = ElementWithAttributes(XmlReader::kMaxAttributes);
-    for (auto _ : state) {
-        XmlReader reader(document);
-        if (!reader.ReadNextStartElement()) {
-            state.SkipWithError("the reader refused the tag");
-            break;
-        }
-    }
-}
-BENCHMARK(BM_ReadMostAttributes);
 
 }  // namespace
 

@@ -22,10 +22,6 @@
 
 namespace {
 
-QString Text(std::string_view utf8) {
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
-
 QString Where(const QObject& object, const QString& property) {
     return QStringLiteral("%1.%2").arg(object.objectName(), property);
 }
@@ -82,20 +78,15 @@ void LayoutReader::Read(const QString& resource) {
         throw EReadError(
             QStringLiteral("Layout %1 cannot be read: %2").arg(resource, file.errorString()));
     }
-    // A resource maps to the bytes built into the program, so nothing is copied.
-    std::string_view document;
-    if (const uchar* bytes = file.size() > 0 ? file.map(0, file.size()) : nullptr) {
-        document = {reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(file.size())};
-    } else {
-        document_ = file.readAll();
-        document = {document_.constData(), static_cast<std::size_t>(document_.size())};
-    }
-    xml_.emplace(document);
-    if (!xml_->ReadNextStartElement() || xml_->Name() != "ui") {
+    xml_.setDevice(&file);
+    if (!xml_.readNextStartElement() || xml_.name() != u"ui") {
         RaiseNotTheWindow(QStringLiteral("it is not a Designer form"));
     }
     ReadForm();
-    xml_->ReadNext();  // past </ui>, where only white space and comments may follow
+    // Past </ui> only white space, comments and processing instructions may follow.
+    while (!xml_.atEnd()) {
+        xml_.readNext();
+    }
     CheckWellFormed();
     AddActions();
     if (!window_.centralWidget()) {
@@ -105,9 +96,9 @@ void LayoutReader::Read(const QString& resource) {
 
 void LayoutReader::ReadForm() {
     bool windowRead = false;
-    while (xml_->ReadNextStartElement()) {
-        if (xml_->Name() != "widget") {
-            xml_->SkipCurrentElement();  // the class name, custom widget headers, resource files
+    while (xml_.readNextStartElement()) {
+        if (xml_.name() != u"widget") {
+            xml_.skipCurrentElement();  // the class name, custom widget headers, resource files
             continue;
         }
         const QString className = Attribute("class");
@@ -124,20 +115,20 @@ void LayoutReader::ReadForm() {
 }
 
 void LayoutReader::ReadWidgetBody(QWidget& widget) {
-    while (xml_->ReadNextStartElement()) {
-        const std::string_view element = xml_->Name();
-        if (element == "property") {
+    while (xml_.readNextStartElement()) {
+        const QStringView element = xml_.name();
+        if (element == u"property") {
             ReadProperty(widget);
-        } else if (element == "widget") {
+        } else if (element == u"widget") {
             ReadChildWidget(widget);
-        } else if (element == "action") {
+        } else if (element == u"action") {
             ReadAction(widget);
-        } else if (element == "addaction") {
+        } else if (element == u"addaction") {
             actionUses_.emplace_back(&widget, Attribute("name"));
-            xml_->SkipCurrentElement();
+            xml_.skipCurrentElement();
         } else {
             Fail(QStringLiteral("%1 holds a <%2>, which this window cannot build")
-                     .arg(widget.objectName(), Text(element)));
+                     .arg(widget.objectName(), element));
         }
     }
 }
@@ -168,10 +159,10 @@ void LayoutReader::ReadChildWidget(QWidget& parent) {
 void LayoutReader::ReadAction(QWidget& parent) {
     auto* action = new QAction(&parent);
     action->setObjectName(Attribute("name"));
-    while (xml_->ReadNextStartElement()) {
-        if (xml_->Name() != "property") {
+    while (xml_.readNextStartElement()) {
+        if (xml_.name() != u"property") {
             Fail(QStringLiteral("Action %1 holds a <%2>, which this window cannot build")
-                     .arg(action->objectName(), Text(xml_->Name())));
+                     .arg(action->objectName(), xml_.name()));
         }
         ReadProperty(*action);
     }
@@ -180,7 +171,7 @@ void LayoutReader::ReadAction(QWidget& parent) {
 void LayoutReader::ReadProperty(QObject& object) {
     const QString name = Attribute("name");
     // Designer marks the properties that the class does not declare with stdset="0".
-    const bool declared = xml_->Attribute("stdset") != "0";
+    const bool declared = Attribute("stdset") != u"0";
     const QVariant value = ReadValue(object, name);
     CheckWellFormed();  // a value cut short by a fault is not written, nor its failure reported
     if (declared) {
@@ -191,17 +182,18 @@ void LayoutReader::ReadProperty(QObject& object) {
 }
 
 QVariant LayoutReader::ReadValue(const QObject& object, const QString& name) {
-    if (!xml_->ReadNextStartElement()) {
+    if (!xml_.readNextStartElement()) {
         Fail(QStringLiteral("Property %1 has no value").arg(Where(object, name)));
     }
-    const std::string_view type = xml_->Name();  // a view into the document, which outlives it
+    // The reader's name is only valid until it reads on.
+    const QString type = xml_.name().toString();
     QVariant value;
-    if (type == "string" || type == "enum") {
-        value = Text(xml_->ReadElementText());
-    } else if (type == "number" || type == "bool") {
-        const QString text = Text(xml_->ReadElementText()).trimmed();
+    if (type == u"string" || type == u"enum") {
+        value = xml_.readElementText();
+    } else if (type == u"number" || type == u"bool") {
+        const QString text = xml_.readElementText().trimmed();
         bool valid = false;
-        if (type == "number") {
+        if (type == u"number") {
             value = text.toInt(&valid);
         } else {
             valid = text == u"true" || text == u"false";
@@ -209,38 +201,37 @@ QVariant LayoutReader::ReadValue(const QObject& object, const QString& name) {
         }
         if (!valid) {
             Fail(QStringLiteral("Property %1 has a malformed %2 %3")
-                     .arg(Where(object, name), Text(type), text));
+                     .arg(Where(object, name), type, text));
         }
-    } else if (type == "rect") {
-        const auto [x, y, width, height] = ReadFields(object, name, {"x", "y", "width", "height"});
+    } else if (type == u"rect") {
+        const auto [x, y, width, height] = ReadFields(object, name, {u"x", u"y", u"width", u"height"});
         value = QRect(x, y, width, height);
-    } else if (type == "color") {
+    } else if (type == u"color") {
         const QString alpha = Attribute("alpha");
-        const auto [red, green, blue, unused] = ReadFields(object, name, {"red", "green", "blue"});
+        const auto [red, green, blue, unused] = ReadFields(object, name, {u"red", u"green", u"blue"});
         value = QColor(red, green, blue, alpha.isEmpty() ? 255 : alpha.toInt());
-    } else if (type == "iconset") {
+    } else if (type == u"iconset") {
         value = QIcon(ReadIconFile());
     } else {
         Fail(QStringLiteral("Property %1 has a value of unknown type %2")
-                 .arg(Where(object, name), Text(type)));
+                 .arg(Where(object, name), type));
     }
-    xml_->SkipCurrentElement();  // the rest of <property>
+    xml_.skipCurrentElement();  // the rest of <property>
     return value;
 }
 
 // The named fields' values, in the order named; other fields are checked and left out.
 std::array<int, 4> LayoutReader::ReadFields(const QObject& object, const QString& name,
-                                            std::initializer_list<std::string_view> fields) {
+                                            std::initializer_list<QStringView> fields) {
     std::array<int, 4> values{};
     std::array<bool, 4> read{};
     Q_ASSERT(fields.size() <= values.size());
-    while (xml_->ReadNextStartElement()) {
-        const std::string_view field = xml_->Name();
+    while (xml_.readNextStartElement()) {
+        const QString field = xml_.name().toString();
         bool valid = false;
-        const int value = Text(xml_->ReadElementText()).trimmed().toInt(&valid);
+        const int value = xml_.readElementText().trimmed().toInt(&valid);
         if (!valid) {
-            Fail(QStringLiteral("Property %1 has a malformed %2")
-                     .arg(Where(object, name), Text(field)));
+            Fail(QStringLiteral("Property %1 has a malformed %2").arg(Where(object, name), field));
         }
         const auto named = std::find(fields.begin(), fields.end(), field);
         if (named != fields.end()) {
@@ -252,7 +243,7 @@ std::array<int, 4> LayoutReader::ReadFields(const QObject& object, const QString
     for (std::size_t index = 0; index < fields.size(); ++index) {
         if (!read[index]) {
             Fail(QStringLiteral("Property %1 lacks its %2")
-                     .arg(Where(object, name), Text(fields.begin()[index])));
+                     .arg(Where(object, name), fields.begin()[index]));
         }
     }
     return values;
@@ -262,17 +253,17 @@ std::array<int, 4> LayoutReader::ReadFields(const QObject& object, const QString
 QString LayoutReader::ReadIconFile() {
     QString file;
     QString text;
-    for (;;) {
-        const XmlReader::Token token = xml_->ReadNext();
-        if (token == XmlReader::Token::StartElement) {
-            if (xml_->Name() == "normaloff") {
-                file = Text(xml_->ReadElementText());
+    while (!xml_.atEnd()) {
+        xml_.readNext();
+        if (xml_.isStartElement()) {
+            if (xml_.name() == u"normaloff") {
+                file = xml_.readElementText();
             } else {
-                xml_->SkipCurrentElement();
+                xml_.skipCurrentElement();
             }
-        } else if (token == XmlReader::Token::Characters) {
-            text += Text(xml_->Text());
-        } else {
+        } else if (xml_.isCharacters()) {
+            text += xml_.text();
+        } else if (xml_.isEndElement()) {
             break;
         }
     }
@@ -290,10 +281,14 @@ void LayoutReader::AddActions() {
 }
 
 void LayoutReader::CheckWellFormed() {
-    if (xml_ && xml_->HasError()) {
+    if (xml_.hasError()) {
+        QString fault = xml_.errorString();
+        if (fault.endsWith(QLatin1Char('.'))) {
+            fault.chop(1);  // the line follows
+        }
         throw EReadError(QStringLiteral("Layout %1 cannot be read: %2 at line %3")
-                             .arg(resource_, Text(xml_->ErrorString()))
-                             .arg(xml_->ErrorLine()));
+                             .arg(resource_, fault)
+                             .arg(xml_.lineNumber()));
     }
 }
 
@@ -302,7 +297,7 @@ void LayoutReader::RaiseNotTheWindow(const QString& why) {
 }
 
 QString LayoutReader::Attribute(const char* name) const {
-    return Text(xml_->Attribute(name));
+    return xml_.attributes().value(QLatin1StringView(name)).toString();
 }
 
 void LayoutReader::Fail(const QString& message) {

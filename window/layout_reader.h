@@ -1,17 +1,14 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 #include <QVariant>
+#include <QXmlStreamReader>
 
 #include <array>
-#include <optional>
-#include <string_view>
+#include <initializer_list>
 #include <utility>
 #include <vector>
-
-#include "xml_reader.h"
 
 class QMainWindow;
 class QObject;
@@ -36,7 +33,7 @@ private:
     void ReadProperty(QObject& object);
     QVariant ReadValue(const QObject& object, const QString& name);
     std::array<int, 4> ReadFields(const QObject& object, const QString& name,
-                                  std::initializer_list<std::string_view> fields);
+                                  std::initializer_list<QStringView> fields);
     QString ReadIconFile();
     void AddActions();
     QString Attribute(const char* name) const;
@@ -46,7 +43,6 @@ private:
 
     QMainWindow& window_;
     QString resource_;
-    QByteArray document_;           // the layout's text when it could not be mapped
-    std::optional<XmlReader> xml_;  // reads the text while Read runs
+    QXmlStreamReader xml_;  // reads the layout's file while Read runs
     std::vector<std::pair<QWidget*, QString>> actionUses_;
 };

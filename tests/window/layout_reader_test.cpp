@@ -55,6 +55,7 @@ QString LayoutReaderTest::LayoutWith(const QTemporaryDir& folder, const QString&
 void LayoutReaderTest::brokenLayout_data() {
     QTest::addColumn<QString>("replace");
     QTest::addColumn<QString>("with");
+    // %L in the message stands for the line on which the replaced text begins.
     QTest::addColumn<QString>("message");
     QTest::newRow("unknown handler") << "<string>Button12Click</string>"
                                      << "<string>Button99Click</string>"
@@ -93,21 +94,26 @@ void LayoutReaderTest::brokenLayout_data() {
     QTest::newRow("not a layout") << "<ui version"
                                   << "<up version"
                                   << "Layout .* does not describe the main window: .*";
-    QTest::newRow("cut short") << "<addaction name=\"About1\"/>"
-                               << "<addaction name=\"About1\"/"
-                               << "Layout .* cannot be read: .* at line [0-9]+";
+    // The XML faults are described in the XML reader's words, at the line the fault is on.
+    QTest::newRow("tag cut short") << "<addaction name=\"About1\"/>"
+                                   << "<addaction name=\"About1\"/ >"
+                                   << "Layout .* cannot be read: .+ at line %L";
+    QTest::newRow("document cut short") << "</ui>"
+                                        << ""
+                                        << "Layout .* cannot be read: Premature end of document "
+                                           "at line [0-9]+";
     QTest::newRow("more after the form") << "</ui>"
-                                         << "</ui>\n<ui/>"
-                                         << "Layout .* cannot be read: the document has a second "
-                                            "root element at line [0-9]+";
+                                         << "</ui><ui/>"
+                                         << "Layout .* cannot be read: Extra content at end of "
+                                            "document at line %L";
     QTest::newRow("unknown entity") << "<string>Display</string>"
                                     << "<string>&display;</string>"
-                                    << "Layout .* cannot be read: the entity &display; is not "
-                                       "known at line [0-9]+";
+                                    << "Layout .* cannot be read: Entity 'display' not declared at "
+                                       "line %L";
     QTest::newRow("element inside a value") << "<enum>TBevel::bsRaised</enum>"
                                             << "<enum>TBevel::bsRaised<b/></enum>"
-                                            << "Layout .* cannot be read: <b> stands where text "
-                                               "was expected at line [0-9]+";
+                                            << "Layout .* cannot be read: Expected character data "
+                                               "at line %L";
     QTest::newRow("undeclared property") << "<property name=\"NumGlyphs\">"
                                          << "<property name=\"NumGlyph\">"
                                          << "Property BitBtn1.NumGlyph does not exist";
@@ -147,6 +153,11 @@ void LayoutReaderTest::brokenLayout() {
     QTemporaryDir folder;
     const QString path = LayoutWith(folder, replace, with);
     QVERIFY(!path.isEmpty());
+    QFile original(TForm1::DefaultLayout);
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    const QString layout = QString::fromUtf8(original.readAll());
+    const qsizetype line = layout.left(layout.indexOf(replace)).count(QLatin1Char('\n')) + 1;
+    message.replace(QStringLiteral("%L"), QString::number(line));
 
     try {
         TForm1 form(application_, path);
