@@ -124,11 +124,14 @@ class Desktop:
     """Xvfb on a free display and a session bus with the accessibility bus on it (or, asked for
     none, no session bus at all, with a private empty runtime folder where one would be found).
     resources are X resources for the session, as a desktop sets them with xrdb
-    ("Xft.dpi: 192")."""
+    ("Xft.dpi: 192"); window_manager is the command of a window manager to run on it, with its
+    settings as installed (a private home: none of the user's)."""
 
-    def __init__(self, width=1280, height=1024, depth=24, resources=None, session_bus=True):
+    def __init__(self, width=1280, height=1024, depth=24, resources=None, session_bus=True,
+                 window_manager=None):
         self.processes = Processes()
         self.runtime = None
+        self.home = None
         # Servers starting side by side can race for a display number, and the one that loses
         # may name it and go: a server counts as started once a client connects to it.
         for _ in range(3):
@@ -149,6 +152,8 @@ class Desktop:
             raise Unavailable("Xvfb did not start")
         if resources:
             self._set_resources(resources)
+        if window_manager:
+            self._start_window_manager(window_manager)
         if not session_bus:
             self.runtime = tempfile.mkdtemp()
             os.chmod(self.runtime, 0o700)
@@ -176,8 +181,25 @@ class Desktop:
 
     def close(self):
         self.processes.stop_all()
-        if self.runtime:
-            shutil.rmtree(self.runtime, ignore_errors=True)
+        for folder in (self.runtime, self.home):
+            if folder:
+                shutil.rmtree(folder, ignore_errors=True)
+
+    def _start_window_manager(self, command):
+        if not shutil.which(command[0]):
+            raise Unavailable(f"{command[0]} is not installed")
+        self.home = tempfile.mkdtemp(prefix="jumpypad-wm-")
+        environment = dict(os.environ, DISPLAY=self.display, HOME=self.home,
+                           XDG_CONFIG_HOME=os.path.join(self.home, ".config"))
+        environment.pop("DBUS_SESSION_BUS_ADDRESS", None)
+        self.processes.start(command, env=environment, stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL)
+        # A window manager names itself on the root window once it manages the screen.
+        with self.x_connection() as screen:
+            check = screen.intern_atom("_NET_SUPPORTING_WM_CHECK")
+            root = screen.screen().root
+            wait_for(lambda: root.get_full_property(check, 0), timeout=20,
+                     what=f"{command[0]} to manage the screen")
 
     def _set_resources(self, resources):
         # Xvfb forgets the root window's resources when its last client goes: one stays.

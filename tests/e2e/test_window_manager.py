@@ -1,0 +1,271 @@
+# SPDX-License-Identifier: MIT
+"""The program under real window managers from Debian, as a user of such a desktop meets it: the
+frame where the window asks to be, the boxes modal and transient for the main window with the
+program's icon, a minimise asked by a taskbar kept while a box is up and the box back with its
+window, a close by the window manager's command and by Alt+F4, the focus back on its key after
+each box, and the display's text readable on the screen."""
+
+import time
+import unittest
+
+from desktop_session import ROLE_TEXT, FreshProgramTest, shared_desktop, wait_for
+
+TITLE = "tIrMo's JumpyPad"
+NORMAL, ICONIC = 1, 3
+# The keyboard's way to the "+" key from the colour button, where the focus starts.
+TO_PLUS = ["Right"] * 12
+
+
+def contrast(a, b):
+    """The contrast ratio of two sRGB colours, as the web's accessibility guidelines define it."""
+    def luminance(colour):
+        linear = [c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+                  for c in (v / 255 for v in colour)]
+        return 0.2126 * linear[0] + 0.7152 * linear[1] + 0.0722 * linear[2]
+    darker, lighter = sorted((luminance(a), luminance(b)))
+    return (lighter + 0.05) / (darker + 0.05)
+
+
+class Clients:
+    """The windows the window manager manages, read from the root window as a taskbar reads
+    them, and the requests a taskbar or pager sends it."""
+
+    def __init__(self, desktop):
+        from Xlib import X, display, protocol
+        self._X, self._protocol = X, protocol
+        self._display = display.Display(desktop.display)
+        self._root = self._display.screen().root
+
+    def close(self):
+        self._display.close()
+
+    def _atom(self, name):
+        return self._display.intern_atom(name)
+
+    def _window(self, window):
+        return self._display.create_resource_object("window", window)
+
+    def _property(self, window, name):
+        value = self._window(window).get_full_property(self._atom(name), 0)
+        return list(value.value) if value else []
+
+    def managed(self, stacking=False):
+        """The clients, bottom to top when stacking."""
+        return self._property(self._root.id,
+                              "_NET_CLIENT_LIST_STACKING" if stacking else "_NET_CLIENT_LIST")
+
+    def title(self, window):
+        name = self._window(window).get_full_text_property(self._atom("_NET_WM_NAME"))
+        return name or self._window(window).get_wm_name()
+
+    def named(self, title):
+        return wait_for(lambda: next((w for w in self.managed() if self.title(w) == title), None),
+                        what=f"a managed window titled {title}")
+
+    def boxes(self, main):
+        return [w for w in self.managed() if w != main]
+
+    def wm_state(self, window):
+        state = self._property(window, "WM_STATE")
+        return state[0] if state else None
+
+    def net_wm_state(self, window):
+        return {self._display.get_atom_name(atom) for atom in self._property(window,
+                                                                             "_NET_WM_STATE")}
+
+    def transient_for(self, window):
+        owner = self._window(window).get_wm_transient_for()
+        return owner.id if owner else None
+
+    def icon_sizes(self, window):
+        """The sizes of the images in _NET_WM_ICON."""
+        data, sizes = self._property(window, "_NET_WM_ICON"), []
+        while len(data) >= 2:
+            width, height = data[0], data[1]
+            sizes.append((width, height))
+            data = data[2 + width * height:]
+        return sizes
+
+    def frame_origin(self, window):
+        """The top-left corner of the window's frame on the screen."""
+        self._display.sync()
+        left, _, top, _ = self._property(window, "_NET_FRAME_EXTENTS") or (0, 0, 0, 0)
+        origin = self._window(window).translate_coords(self._root, 0, 0)
+        return -origin.x - left, -origin.y - top
+
+    def viewable(self, window):
+        try:
+            return self._window(window).get_attributes().map_state == self._X.IsViewable
+        except Exception:  # gone
+            return False
+
+    def focus_within(self, window):
+        """Whether the keyboard focus is on the window or one of its own windows."""
+        focus = self._display.get_input_focus().focus
+        while focus and focus != self._X.NONE and focus.id != self._root.id:
+            if focus.id == window:
+                return True
+            focus = focus.query_tree().parent
+        return False
+
+    def _ask(self, window, message, data):
+        """A request of a taskbar or pager to the window manager."""
+        event = self._protocol.event.ClientMessage(
+            window=self._window(window), client_type=self._atom(message),
+            data=(32, (data + [0] * 5)[:5]))
+        self._root.send_event(event, event_mask=self._X.SubstructureRedirectMask |
+                              self._X.SubstructureNotifyMask)
+        self._display.sync()
+
+    def minimise(self, window):
+        self._ask(window, "WM_CHANGE_STATE", [ICONIC])
+
+    def activate(self, window):
+        self._ask(window, "_NET_ACTIVE_WINDOW", [2, self._X.CurrentTime])
+
+    def ask_to_close(self, window):
+        self._ask(window, "_NET_CLOSE_WINDOW", [self._X.CurrentTime, 2])
+
+
+class WindowManagerTest(FreshProgramTest):
+    """The tests, run under the window manager of each subclass."""
+
+    window_manager = None
+
+    @classmethod
+    def setUpClass(cls):
+        if cls.window_manager is None:
+            raise unittest.SkipTest("the window manager's tests run in its own class")
+        cls.desktop = shared_desktop(window_manager=cls.window_manager)
+
+    def setUp(self):
+        super().setUp()
+        self.clients = Clients(self.desktop)
+        self.addCleanup(self.clients.close)
+        self.main = self.clients.named(TITLE)
+        wait_for(lambda: self.clients.viewable(self.main), what="the main window on the screen")
+        self.clients.activate(self.main)
+        wait_for(lambda: self.program.window.getState().contains(self.desktop.atspi.STATE_ACTIVE),
+                 what="the main window to become active")
+
+    def open_box(self, which, to_plus=TO_PLUS):
+        """Opens a box with the keyboard, as a user does: the error box with "+" on the empty
+        display (to_plus: the keys that take the focus there), the About box through the menu.
+        The box's window, once it is on the screen."""
+        if which == "error":
+            self.desktop.keys(*to_plus, "Return")
+        else:
+            self.desktop.keys("F10", "Right", "Return")
+        box = wait_for(lambda: next(iter(self.clients.boxes(self.main)), None),
+                       what=f"the {which} box")
+        wait_for(lambda: self.clients.viewable(box), what=f"the {which} box on the screen")
+        wait_for(lambda: self.program.dialogs(), what=f"the {which} box's accessible")
+        return box
+
+    def close_box(self, box):
+        wait_for(lambda: self.clients.focus_within(box), what="the keyboard on the box")
+        self.desktop.keys("Return")
+        wait_for(lambda: box not in self.clients.managed(), what="the box to close")
+
+    def focused(self, accessible):
+        return accessible.getState().contains(self.desktop.atspi.STATE_FOCUSED)
+
+    def test_frame_stands_where_the_window_asks(self):
+        self.assertEqual(self.clients.frame_origin(self.main), (350, 124))
+
+    def test_boxes_are_modal_transient_and_carry_the_icon(self):
+        main_icon = self.clients.icon_sizes(self.main)
+        self.assertTrue(main_icon)
+        seven = self.program.key("7")
+        for which in ("error", "About"):
+            with self.subTest(box=which):
+                box = self.open_box(which)
+                self.assertEqual(self.clients.transient_for(box), self.main)
+                self.assertIn("_NET_WM_STATE_MODAL", self.clients.net_wm_state(box))
+                self.assertEqual(self.clients.icon_sizes(box), main_icon)
+                # Modal: a click on a key of the main window does nothing.
+                before = self.program.extents(seven)
+                self.program.click(seven)
+                time.sleep(0.3)
+                self.assertEqual(self.program.extents(seven), before)
+                self.assertEqual(self.program.display_text(), "")
+                self.desktop.xdotool("mousemove", 5, 5)
+                self.close_box(box)
+
+    def test_minimise_with_a_box_up_is_kept_and_restored(self):
+        for which in ("error", "About"):
+            with self.subTest(box=which):
+                box = self.open_box(which)
+                self.clients.minimise(self.main)
+                wait_for(lambda: self.clients.wm_state(self.main) == ICONIC,
+                         what="the main window minimised")
+                time.sleep(1)  # long enough for the program to undo it, if it were to
+                self.assertEqual(self.clients.wm_state(self.main), ICONIC)
+                self.assertFalse(self.clients.viewable(self.main))
+                self.clients.activate(self.main)
+                wait_for(lambda: self.clients.wm_state(self.main) == NORMAL and
+                         self.clients.viewable(box), what="the window and its box back")
+                stacking = self.clients.managed(stacking=True)
+                self.assertGreater(stacking.index(box), stacking.index(self.main))
+                self.close_box(box)
+
+    def test_box_minimised_comes_back_with_its_window(self):
+        """A window manager minimises a box alone, with its window (Openbox) or not at all, as it
+        has no minimise button (IceWM): whichever it does, the box is back with its window."""
+        for which in ("error", "About"):
+            with self.subTest(box=which):
+                box = self.open_box(which)
+                self.clients.minimise(box)
+                time.sleep(1)
+                self.clients.activate(self.main)
+                wait_for(lambda: self.clients.viewable(box) and
+                         self.clients.wm_state(box) == NORMAL and
+                         self.clients.wm_state(self.main) == NORMAL, what="the box back")
+                stacking = self.clients.managed(stacking=True)
+                self.assertGreater(stacking.index(box), stacking.index(self.main))
+                self.close_box(box)
+
+    def test_focus_back_on_its_key_after_each_box(self):
+        self.desktop.keys(*TO_PLUS)
+        plus = self.program.key("+")
+        wait_for(lambda: self.focused(plus), what='the focus on "+"')
+        for which in ("error", "About", "error"):
+            with self.subTest(box=which):
+                box = self.open_box(which, to_plus=[])
+                self.close_box(box)
+                wait_for(lambda: self.focused(plus) and self.clients.focus_within(self.main),
+                         what=f'the focus back on "+" after the {which} box')
+
+    def test_close_by_the_window_managers_command_ends_with_exit_code_0(self):
+        self.clients.ask_to_close(self.main)
+        self.assertEqual(self.program.wait_for_exit(), 0)
+
+    def test_alt_f4_ends_with_exit_code_0(self):
+        wait_for(lambda: self.clients.focus_within(self.main), what="the keyboard on the window")
+        self.desktop.xdotool("key", "alt+F4")
+        self.assertEqual(self.program.wait_for_exit(), 0)
+
+    def test_display_text_reads_on_the_screen(self):
+        self.desktop.keys("Right", "Return", "Right", "Return")  # "1", "2"
+        wait_for(lambda: self.program.display_text() == "12", what='"12" in the display')
+        time.sleep(0.3)
+        display = self.program.find(role=ROLE_TEXT, name="Display", within=self.program.window)
+        x, y, width, height = self.program.extents(display)
+        shot = self.desktop.screenshot(x + 3, y + 3, width - 6, height - 6)
+        pixels = [shot.pixel(px, py) for py in range(shot.y, shot.y + shot.height)
+                  for px in range(shot.x, shot.x + shot.width)]
+        background = max(set(pixels), key=pixels.count)
+        strongest = max(contrast(pixel, background) for pixel in pixels)
+        self.assertGreaterEqual(strongest, 4.5, f"the digits' colour on {background}")
+
+
+class IceWMTest(WindowManagerTest):
+    window_manager = ["icewm"]
+
+
+class OpenboxTest(WindowManagerTest):
+    window_manager = ["openbox", "--sm-disable"]
+
+
+if __name__ == "__main__":
+    unittest.main()
