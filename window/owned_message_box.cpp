@@ -2,6 +2,7 @@
 #include "owned_message_box.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QShowEvent>
 #include <QWindow>
 
@@ -18,6 +19,15 @@ OwnedMessageBox::~OwnedMessageBox() {
     if (owner_) {
         owner_->removeEventFilter(this);
     }
+}
+
+int OwnedMessageBox::exec() {
+    int result = 0;
+    do {
+        showAgain_ = false;
+        result = QMessageBox::exec();
+    } while (showAgain_);
+    return result;
 }
 
 void OwnedMessageBox::showEvent(QShowEvent* event) {
@@ -53,7 +63,7 @@ bool OwnedMessageBox::eventFilter(QObject* watched, QEvent* event) {
             case QEvent::WindowStateChange:
             case QEvent::Show:
                 if (away_ || !windowHandle() || !windowHandle()->isExposed()) {
-                    ComeBack();
+                    ComeBack(event->type());
                 }
                 break;
             default:
@@ -63,7 +73,19 @@ bool OwnedMessageBox::eventFilter(QObject* watched, QEvent* event) {
     return QMessageBox::eventFilter(watched, event);
 }
 
-void OwnedMessageBox::ComeBack() {
+void OwnedMessageBox::ComeBack(QEvent::Type trigger) {
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        // A Wayland client hears of no minimise and cannot undo one, and newer compositors
+        // (weston 14) no longer restore a box with its parent. Only the user's activating the
+        // main window says it is back: then the box is taken down and shown anew, and exec goes
+        // on waiting for its answer.
+        if (trigger == QEvent::WindowActivate) {
+            away_ = false;
+            showAgain_ = true;
+            hide();
+        }
+        return;
+    }
     away_ = false;
     showNormal();
     raise();

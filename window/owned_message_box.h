@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QEvent>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -8,7 +9,8 @@
 // with that window (its transient parent), so a compositor places and stacks it there instead of
 // treating it as an unrelated window. Where the platform takes the program's word, it offers no
 // minimise or maximise button, and a box that the desktop minimises or hides anyway comes back
-// when its main window does: a program blocked by a box always has the box to answer.
+// above its main window when that window is activated or restored: a program blocked by a box
+// always has the box to answer.
 class OwnedMessageBox : public QMessageBox {
     Q_OBJECT
 
@@ -17,6 +19,10 @@ public:
     OwnedMessageBox(QWidget* owner, Icon icon, const QString& caption, const QString& text,
                     StandardButtons buttons = NoButton);
     ~OwnedMessageBox() override;
+
+    // Runs the box until it is answered, showing it anew where the window system cannot bring
+    // a minimised window back.
+    int exec() override;
 
     // The window flags of every box: a title with a system menu and a close button only.
     static constexpr Qt::WindowFlags kFlags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint |
@@ -29,8 +35,10 @@ protected:
 
 private:
     void WatchState(Qt::WindowState state);
-    void ComeBack();
+    // trigger: the owner's event that calls the box back.
+    void ComeBack(QEvent::Type trigger);
 
     QPointer<QWidget> owner_;
     bool away_ = false;
+    bool showAgain_ = false;
 };

@@ -255,20 +255,44 @@ class WaylandTest(unittest.TestCase):
                 display = self.program.find(role=ROLE_TEXT, name="Display",
                                             within=self.program.window)
                 self.click_at(self.centre_on_screen(display))
-                wait_for(lambda: self.desktop.screenshot().bounds_other_than(background, frame)
-                         == frame, what=f"the {what} back with its window")
+                self.move_to(self.quiet_spot())
+                # Back where the compositor puts it: where it was, if the compositor brings it
+                # back itself (weston 10), or wherever a box shown anew goes (weston 14).
+                width, height = frame[2] - frame[0], frame[3] - frame[1]
+
+                def back():
+                    shown = self.shown_outside_the_window(self.desktop.screenshot())
+                    return (shown and shown[2] - shown[0] <= width and
+                            shown[3] - shown[1] <= height)
+                wait_for(back, what=f"the {what} back with its window")
                 self.desktop.keys("Return")
                 wait_for(lambda: not self.program.dialogs(), what=f"the {what} to close")
+
+    def window_frame(self):
+        """The main window's frame on the screen, Qt's title bar included."""
+        width, height = self.program.extents(self.program.window)[2:]
+        left, top = self.content_corner
+        s = self.scale
+        return left - 3 * s, top - 30 * s, left + (width + 3) * s, top + (height + 3) * s
+
+    def shown_outside_the_window(self, shot):
+        """The smallest box holding whatever the screen shows beside the main window's frame;
+        None if that is all background."""
+        window_frame, output = self.window_frame(), (0, 0, *self.compositor.size)
+        strips = [(0, 0, output[2], window_frame[1]), (0, window_frame[3], *output[2:]),
+                  (0, 0, window_frame[0], output[3]), (window_frame[2], 0, *output[2:])]
+        found = [shot.bounds_other_than(self.compositor.BACKGROUND, strip) for strip in strips]
+        found = [box for box in found if box]
+        if not found:
+            return None
+        return (min(b[0] for b in found), min(b[1] for b in found),
+                max(b[2] for b in found), max(b[3] for b in found))
 
     def open_box_clear_of_the_window(self, opener):
         """Opens a box and finds its frame on the screen. The compositor places it where it
         likes: one that covers part of the main window is closed and opened again."""
-        width, height = self.program.extents(self.program.window)[2:]
-        left, top = self.content_corner
+        window_frame = self.window_frame()
         s = self.scale
-        window_frame = (left - 3 * s, top - 30 * s, left + (width + 3) * s,
-                        top + (height + 3) * s)
-        output = (0, 0, *self.compositor.size)
         for _ in range(10):
             if opener == "About":
                 self.click_at(self.centre_on_screen(
@@ -279,15 +303,8 @@ class WaylandTest(unittest.TestCase):
             box_width, box_height = self.program.extents(box)[2:]
             size = ((box_width + 6) * s, (box_height + 33) * s)
             time.sleep(0.3)
-            shot = self.desktop.screenshot()
-            strips = [(0, 0, output[2], window_frame[1]), (0, window_frame[3], *output[2:]),
-                      (0, 0, window_frame[0], output[3]), (window_frame[2], 0, *output[2:])]
-            found = [shot.bounds_other_than(self.compositor.BACKGROUND, strip)
-                     for strip in strips]
-            found = [box for box in found if box]
-            if found:
-                frame = (min(b[0] for b in found), min(b[1] for b in found),
-                         max(b[2] for b in found), max(b[3] for b in found))
+            frame = self.shown_outside_the_window(self.desktop.screenshot())
+            if frame:
                 clear = (frame[2] <= window_frame[0] or window_frame[2] <= frame[0] or
                          frame[3] <= window_frame[1] or window_frame[3] <= frame[1])
                 if clear and (frame[2] - frame[0], frame[3] - frame[1]) == size:
