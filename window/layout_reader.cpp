@@ -204,11 +204,13 @@ QVariant LayoutReader::ReadValue(const QObject& object, const QString& name) {
                      .arg(Where(object, name), type, text));
         }
     } else if (type == u"rect") {
-        const auto [x, y, width, height] = ReadFields(object, name, {u"x", u"y", u"width", u"height"});
+        const auto [x, y, width, height] =
+            ReadFields(object, name, {u"x", u"y", u"width", u"height"});
         value = QRect(x, y, width, height);
     } else if (type == u"color") {
         const QString alpha = Attribute("alpha");
-        const auto [red, green, blue, unused] = ReadFields(object, name, {u"red", u"green", u"blue"});
+        const auto [red, green, blue, unused] =
+            ReadFields(object, name, {u"red", u"green", u"blue"});
         value = QColor(red, green, blue, alpha.isEmpty() ? 255 : alpha.toInt());
     } else if (type == u"iconset") {
         value = QIcon(ReadIconFile());
