@@ -14,19 +14,15 @@ const char* const kTabOrderProperty = "TabOrder";
 }
 
 KeyboardNavigation::KeyboardNavigation(QWidget& container) {
-    // Each order is read once: a property is found by comparing its name with every other. A
-    // window has few controls, so each goes in after those of the same or a lower order, which
-    // keeps the layout's order among equals.
+    // Each order is read once; equal orders keep the layout's order.
     std::vector<std::pair<int, QWidget*>> ordered;
-    for (QWidget* control : container.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    const QList<QWidget*> children = container.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* control : children) {
         if (const QVariant property = control->property(kTabOrderProperty); property.isValid()) {
-            const int order = property.toInt();
-            const auto place =
-                std::find_if(ordered.begin(), ordered.end(),
-                             [order](const auto& entry) { return entry.first > order; });
-            ordered.insert(place, {order, control});
+            ordered.emplace_back(property.toInt(), control);
         }
     }
+    std::ranges::stable_sort(ordered, std::ranges::less(), &std::pair<int, QWidget*>::first);
     for (const auto& entry : ordered) {
         controls_.append(entry.second);
     }

@@ -12,12 +12,17 @@ class KeyboardNavigationTest : public QObject {
 private slots:
     void tabOrder_data() {
         QTest::addColumn<QList<int>>("orders");  // each control's, in the layout; -1: none
-        QTest::addColumn<QString>("visited");    // the controls by their place in the layout
+        QTest::addColumn<QString>("visited");    // the controls by their place in the layout,
+                                                 // in base 36
         QTest::newRow("in the layout's order") << QList<int>{0, 1, 2} << "012";
         QTest::newRow("reversed") << QList<int>{2, 1, 0} << "210";
         QTest::newRow("mixed") << QList<int>{3, 0, 2, 1} << "1320";
         QTest::newRow("equal orders") << QList<int>{1, 0, 1, 0} << "1302";
         QTest::newRow("without an order") << QList<int>{1, -1, 0} << "20";
+        // Enough controls that a sort which does not keep equals in order would show it.
+        QTest::newRow("many equal orders")
+            << QList<int>{1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0}
+            << "13579bdfhjln02468acegikm";
     }
 
     void tabOrder() {
@@ -26,7 +31,7 @@ private slots:
         QWidget container;
         for (qsizetype place = 0; place < orders.size(); ++place) {
             auto* control = new QPushButton(&container);
-            control->setObjectName(QString::number(place));
+            control->setObjectName(QString::number(place, 36));
             if (orders[place] >= 0) {
                 control->setProperty("TabOrder", orders[place]);
             }
