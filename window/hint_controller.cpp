@@ -60,7 +60,7 @@ QLabel* HintController::VisibleHint() const {
 
 bool HintController::eventFilter(QObject* watched, QEvent* event) {
     // Besides the hinted controls, this sees every object's events while a hint is up.
-    const bool hinted = std::find(hinted_.cbegin(), hinted_.cend(), watched) != hinted_.cend();
+    const bool hinted = hinted_.contains(watched);
     switch (event->type()) {
         case QEvent::Enter:
             if (hinted) {
