@@ -14,7 +14,6 @@
 #include <utility>
 
 #include "exceptions.h"
-#include "heap_release.h"
 #include "locale_text.h"
 #include "modal_scope.h"
 #include "owned_message_box.h"
@@ -156,7 +155,6 @@ const QIcon& TApplication::OkIcon() {
 
 int TApplication::Run() {
     mainForm_->show();
-    HeapRelease::AfterFirstPaint(*mainForm_);
     QApplication::exec();
     return 0;
 }
