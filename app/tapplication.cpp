@@ -35,6 +35,18 @@ const Exception* AsException(const std::exception& error) {
     return dynamic_cast<const Exception*>(&error);
 }
 
+// A division by zero says where in the program it happened.
+std::string MessageOf(const std::exception& error) {
+    const Exception* exception = AsException(error);
+    if (!exception) {
+        return error.what();
+    }
+    if (dynamic_cast<const EDivByZero*>(exception)) {
+        return ProgramModule::Located(exception->Message(), exception->Address());
+    }
+    return exception->Message();
+}
+
 // The text is shown exactly as it is: never read as markup. The box belongs to the main window
 // while there is one. The OK button shows the icon given, not a fresh one of the style's: Qt's
 // pixmap cache keeps a scaled copy of every new icon it paints, so a new icon per box would leave
@@ -166,8 +178,7 @@ void TApplication::HandleException(const std::exception& error) noexcept {
     if (dynamic_cast<const EAbort*>(&error)) {
         return;
     }
-    const Exception* exception = AsException(error);
-    const QString message = FromCore(exception ? exception->Message() : error.what());
+    const QString message = FromCore(MessageOf(error));
     const ModalScope scope(QApplication::activeWindow());
     ShowStopBox(title_.left(kMaxCaptionLength), message + QLatin1Char('.'), OkIcon());
 }
@@ -176,7 +187,7 @@ void TApplication::ShowFallbackReport(const std::exception& error) noexcept {
     const Exception* exception = AsException(error);
     std::string className = exception ? exception->ClassName() : "Exception";
     className.resize(std::min(className.size(), kMaxClassNameLength));
-    const std::string message = exception ? exception->Message() : error.what();
+    const std::string message = MessageOf(error);
     const bool addPoint = !message.empty() && message.back() != '.';
     const std::string text =
         "Exception " + className + " in\n" + "module " + ProgramModule::FileName() + " at " +

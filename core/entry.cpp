@@ -7,23 +7,15 @@
 #include "entry_display.h"
 #include "exceptions.h"
 #include "integer_text.h"
-#include "program_module.h"
 
 std::int16_t RunningTotal = 0;
 
 namespace {
 
-// Kept out of line so that the address it records is the failing division's.
+// Kept out of line so that the address it records is the failing division's, which the error
+// report names.
 [[noreturn, gnu::noinline]] void RaiseDivByZero() {
-    const void* address = __builtin_return_address(0);
-    const std::string location = ProgramModule::CodeLocation(address);
-    const std::string module = ProgramModule::FileName();
-    std::string message = "Division by zero";
-    if (!module.empty()) {
-        message += " in module " + module;
-    }
-    message += " at " + location;
-    throw EDivByZero(std::move(message), address);
+    throw EDivByZero("Division by zero", __builtin_return_address(0));
 }
 
 // Two's-complement arithmetic on 32 bits, done unsigned so that overflow wraps by definition.

@@ -148,9 +148,11 @@ FormLoader::Handlers TForm1::Handlers() {
     FormLoader::Handlers handlers;
     for (std::size_t i = 0; i < Keypad.size(); ++i) {
         const KeyMembers& key = kKeyMembers[i];
-        handlers.emplace(Name(Keypad[i].clickHandler),
+        // A handler is named by its control and its event.
+        const QString control = Name(Keypad[i].name);
+        handlers.emplace(control + QStringLiteral("Click"),
                          FormLoader::ClickHandler(std::bind_front(key.click, this)));
-        handlers.emplace(Name(Keypad[i].mouseMoveHandler),
+        handlers.emplace(control + QStringLiteral("MouseMove"),
                          FormLoader::MouseMoveHandler(std::bind_front(key.mouseMove, this)));
     }
     handlers.emplace(QStringLiteral("BitBtn1Click"),

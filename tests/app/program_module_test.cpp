@@ -2,9 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <filesystem>
+#include <fstream>
+#include <regex>
 #include <string>
 
+#include "entry.h"
+#include "exceptions.h"
 #include "program_module.h"
+#include "string_display.h"
 
 namespace {
 
@@ -58,5 +64,41 @@ TEST_P(FileNameTest, IsTheLocalesTextCutAt79Characters) {
 
 INSTANTIATE_TEST_SUITE_P(Paths, FileNameTest, testing::ValuesIn(kNameCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DivByZero, NamesTheProgramAndACodeLocationInIt) {
+    StringDisplay display;
+    try {
+        display.text = "0";
+        ApplyOperator(display, Operator::Divide);
+        FAIL() << "no error";
+    } catch (const EDivByZero& error) {
+        std::smatch location;
+        const std::string message = ProgramModule::Located(error.Message(), error.Address());
+        ASSERT_TRUE(std::regex_match(
+            message, location,
+            std::regex("Division by zero in module app_tests at ([0-9A-F]{4}):([0-9A-F]{4})")))
+            << message;
+        const auto offset = std::stoul(location[1].str() + location[2].str(), nullptr, 16);
+        const auto executableSize = std::filesystem::file_size("/proc/self/exe");
+        EXPECT_GT(offset, 0u);
+        EXPECT_LT(offset, executableSize);
+        EXPECT_EQ(ProgramModule::CodeLocation(error.Address()), message.substr(message.size() - 9));
+    }
+}
+
+TEST(ProgramModule, WritesAnAddressInTheProgramAsWhereItsBytesStandInTheFile) {
+    static constexpr char kText[] = "a text of the program's own";
+    const std::string location = ProgramModule::CodeLocation(kText);
+    const auto offset = std::stoul(location.substr(0, 4) + location.substr(5), nullptr, 16);
+    std::ifstream file("/proc/self/exe", std::ios::binary);
+    std::string bytes(sizeof kText, '\0');
+    ASSERT_TRUE(file.seekg(static_cast<std::streamoff>(offset)).read(bytes.data(), sizeof kText))
+        << location;
+    EXPECT_EQ(bytes, std::string(kText, sizeof kText)) << location;
+}
+
+TEST(ProgramModule, WritesAnAddressOutsideTheProgramAsItsLow32Bits) {
+    EXPECT_EQ(ProgramModule::CodeLocation(reinterpret_cast<const void*>(0x1234ABCDu)), "1234:ABCD");
+}
 
 }  // namespace

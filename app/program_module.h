@@ -24,4 +24,8 @@ std::string FileName();
 // 16 bits. An address outside the executable is written as its own low 32 bits.
 std::string CodeLocation(const void* address);
 
+// message, then " in module " and FileName() when there is one, then " at " and the location of
+// address.
+std::string Located(std::string_view message, const void* address);
+
 }  // namespace ProgramModule

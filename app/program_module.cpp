@@ -89,4 +89,12 @@ std::string CodeLocation(const void* address) {
     return text;
 }
 
+std::string Located(std::string_view message, const void* address) {
+    std::string located(message);
+    if (const std::string module = FileName(); !module.empty()) {
+        located += " in module " + module;
+    }
+    return located + " at " + CodeLocation(address);
+}
+
 }  // namespace ProgramModule
