@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             key == kRepeatKey ? (i + 1 < size ? data[++i] % kRepeatKey : kRepeatKey - 1) : key;
         for (int n = 0; n < repeat; ++n) {
             Press(display, Keypad[pressed]);
-            Require(display.text.size() <= EntryDisplay::kCapacity);
+            Require(display.text.size() <= 255);
             Require(RunningTotal >= -32768 && RunningTotal <= 32767);
         }
     }

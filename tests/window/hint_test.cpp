@@ -12,6 +12,11 @@
 #include "window_test.h"
 
 // The colour button's hint: when it shows, where, how it looks and what hides it.
+namespace {
+// How long the pointer rests on the colour button before its hint shows.
+constexpr int kPauseMs = 800;
+}  // namespace
+
 class HintTest : public WindowTest {
     Q_OBJECT
 
@@ -28,7 +33,7 @@ private slots:
         }
         const qint64 shownAfter = resting.elapsed();
         QVERIFY2(Hint(), "no hint within three seconds");
-        QVERIFY2(shownAfter >= HintController::kPauseMs - 5 && shownAfter < 2000,
+        QVERIFY2(shownAfter >= kPauseMs - 5 && shownAfter < kPauseMs + 500,
                  qPrintable(QStringLiteral("shown after %1 ms").arg(shownAfter)));
 
         QLabel* hint = Hint();
@@ -110,13 +115,13 @@ private slots:
         QApplication::setActiveWindow(nullptr);
         QTRY_VERIFY(!QApplication::activeWindow());
         QTest::mouseMove(form_->BitBtn1);
-        QTest::qWait(HintController::kPauseMs + 300);
+        QTest::qWait(kPauseMs + 300);
         QVERIFY(!Hint());
     }
 
     void keysHaveNone() {
         QTest::mouseMove(form_->Button1);
-        QTest::qWait(HintController::kPauseMs + 300);
+        QTest::qWait(kPauseMs + 300);
         QVERIFY(!Hint());
     }
 

@@ -31,6 +31,7 @@ private slots:
     void captionsAndMenu();
     void keyBindings_data();
     void keyBindings();
+    void displayHolds255Characters();
     void tabOrder();
     void initialFocusAndTab();
     void arrowKeysAndEnter();
@@ -188,6 +189,16 @@ void TForm1Test::keyBindings() {
     // A click neither moves its key nor draws from the random source.
     QCOMPARE(button->pos(), position);
     QCOMPARE(RandomSource.State(), draws);
+}
+
+// The display takes digits up to 255 characters and ignores the rest.
+void TForm1Test::displayHolds255Characters() {
+    for (int i = 0; i < 254; ++i) {
+        QTest::mouseClick(form_->Button1, Qt::LeftButton);
+    }
+    QTest::mouseClick(form_->Button2, Qt::LeftButton);
+    QTest::mouseClick(form_->Button3, Qt::LeftButton);
+    QCOMPARE(form_->Edit1->text(), QString(254, QLatin1Char('1')) + QLatin1Char('2'));
 }
 
 void TForm1Test::tabOrder() {
