@@ -145,9 +145,11 @@ for gap in 20 0; do
     done
 done
 
-# One jump, offscreen, against the same repaint of a bare button.
-QT_QPA_PLATFORM=offscreen build/bench/jump_benchmark --benchmark_repetitions=5 \
-    --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null >"$scratch/jump.csv"
+# One jump, offscreen, against the same repaint of a bare button: their repetitions interleaved,
+# on the same CPU as the rest.
+QT_QPA_PLATFORM=offscreen "${pinned[@]}" build/bench/jump_benchmark --benchmark_repetitions=9 \
+    --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
+    --benchmark_format=csv 2>/dev/null >"$scratch/jump.csv"
 for name in BM_Jump BM_BareButtonBaseline; do
     result[$name]=$(awk -F, -v n="\"${name}_median\"" '$1 == n { print $3 }' "$scratch/jump.csv")
 done
