@@ -241,4 +241,7 @@ fi)
 else
     echo "wherever the scheduler puts them."
 fi)
+- One jump: bench/jump_benchmark on the offscreen platform, a mouse move sent to a key until its
+  repaint, against a bare QPushButton moved twice per move; median of 9 repetitions of each,
+  interleaved at random$([ "$pin_cpu" != none ] && echo ", on CPU $pin_cpu").
 EOF
