@@ -2,10 +2,11 @@
 #include "program_module.h"
 
 #include <link.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "locale_text.h"
 
@@ -47,21 +48,9 @@ bool OffsetInExecutable(std::uintptr_t address, std::uintptr_t& offset) {
 
 namespace ProgramModule {
 
-// readlink rather than std::filesystem: this runs at every start, and std::filesystem would page
-// in about 190 kB of the C++ library's code for it.
 std::string ExecutablePath() {
-    std::string path(256, '\0');
-    for (;;) {
-        const ssize_t length = readlink(kSelfExecutable, path.data(), path.size());
-        if (length < 0) {
-            return {};
-        }
-        if (static_cast<std::size_t>(length) < path.size()) {
-            path.resize(static_cast<std::size_t>(length));
-            return path;
-        }
-        path.resize(path.size() * 2);  // it may have been cut short
-    }
+    std::error_code error;
+    return std::filesystem::read_symlink(kSelfExecutable, error).native();
 }
 
 std::string FileNameOf(std::string_view path) {
