@@ -94,7 +94,7 @@ void LayoutReaderTest::brokenLayout_data() {
     QTest::newRow("not a layout") << "<ui version"
                                   << "<up version"
                                   << "Layout .* does not describe the main window: .*";
-    // The XML faults are described in the XML reader's words, at the line the fault is on.
+    // The XML faults are described in QXmlStreamReader's words, at the line the fault is on.
     QTest::newRow("tag cut short") << "<addaction name=\"About1\"/>"
                                    << "<addaction name=\"About1\"/ >"
                                    << "Layout .* cannot be read: .+ at line %L";
