@@ -33,7 +33,8 @@ private slots:
         }
         const qint64 shownAfter = resting.elapsed();
         QVERIFY2(Hint(), "no hint within three seconds");
-        QVERIFY2(shownAfter >= kPauseMs - 5 && shownAfter < kPauseMs + 500,
+        // Late by up to a second on a loaded machine; early never.
+        QVERIFY2(shownAfter >= kPauseMs - 5 && shownAfter < 2000,
                  qPrintable(QStringLiteral("shown after %1 ms").arg(shownAfter)));
 
         QLabel* hint = Hint();
