@@ -23,9 +23,14 @@
 namespace {
 
 // Every handler runs behind this: an exception stops here and goes to the error report, so
-// nothing unwinds through Qt's frames.
+// nothing unwinds through Qt's frames. While a box is up no handler runs at all: Qt blocks the
+// window's mouse and keyboard, but an assistive technology's action still reaches a control
+// behind the box, and a handler run there could open a box on top of it.
 template <class Call>
 void Guarded(ErrorReport& errors, Call&& call) noexcept {
+    if (QApplication::activeModalWidget()) {
+        return;
+    }
     try {
         call();
     } catch (const std::exception& error) {

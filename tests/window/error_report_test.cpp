@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: MIT
+#include <QAction>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 
 #include <clocale>
+#include <cstdint>
 
 #include "entry.h"
 #include "exceptions.h"
 #include "keypad.h"
 #include "tapplication.h"
+#include "tbitbtn.h"
 #include "tbutton.h"
 #include "tedit.h"
 #include "window_test.h"
@@ -26,6 +30,7 @@ private slots:
     void failingEnterPress();
     void okButtonsShareOneIcon();
     void failingClickLeavesNoCapture();
+    void nothingRunsBehindABox();
     void abortIsSilent();
     void textIsNeverMarkup();
     void title_data();
@@ -128,6 +133,44 @@ void ErrorReportTest::failingClickLeavesNoCapture() {
     QTest::mouseClick(window, Qt::LeftButton, {}, window->mapFromGlobal(QCursor::pos()));
     QCOMPARE(form_->Edit1->text(), QStringLiteral("7"));
     QCOMPARE(SeenBoxes().size(), 1);
+}
+
+void ErrorReportTest::nothingRunsBehindABox() {
+    // Qt blocks the mouse and the keyboard behind a box; an accessibility action or a click
+    // sent to a control straight is blocked by the program itself.
+    const std::uint32_t colour = form_->Color();
+    bool boxWasUp = false;
+    int boxesOnTop = 0;
+    InspectBoxesWith([this, &boxWasUp, &boxesOnTop](QMessageBox& box) {
+        boxWasUp = true;
+        // A box opened from here would wait for an answer that the box watcher, busy with this
+        // one, cannot give: this closes it.
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, [&box, &boxesOnTop] {
+            if (QWidget* other = QApplication::activeModalWidget(); other && other != &box) {
+                ++boxesOnTop;
+                other->close();
+            }
+        });
+        closer.start(10);
+        for (QAbstractButton* control : {static_cast<QAbstractButton*>(form_->Button12),
+                                         static_cast<QAbstractButton*>(form_->Button1),
+                                         static_cast<QAbstractButton*>(form_->BitBtn1)}) {
+            control->click();
+        }
+        form_->About1->trigger();
+        form_->Quit1->trigger();
+    });
+    Press("+");
+    QVERIFY(boxWasUp);
+    QCOMPARE(boxesOnTop, 0);
+    QCOMPARE(SeenBoxes().size(), 1);
+    QCOMPARE(form_->Edit1->text(), QString());
+    QCOMPARE(form_->Color(), colour);
+    QVERIFY(form_->isVisible());
+    // Once the box is gone every control answers again.
+    Press("1");
+    QCOMPARE(form_->Edit1->text(), QStringLiteral("1"));
 }
 
 void ErrorReportTest::abortIsSilent() {
