@@ -7,9 +7,11 @@
 
 #include <utility>
 
+#include "display_accessible.h"
 #include "display_announcer.h"
 #include "modal_scope.h"
 #include "tbevel.h"
+#include "tedit.h"
 #include "tform1.h"
 
 namespace {
@@ -65,6 +67,9 @@ bool IsClientArea(QObject* object) {
 QAccessibleInterface* Factory(const QString& className, QObject* object) {
     if (className == QLatin1String(TForm1::staticMetaObject.className())) {
         return new FormAccessible(static_cast<QWidget*>(object));
+    }
+    if (className == QLatin1String(TEdit::staticMetaObject.className())) {
+        return new DisplayAccessible(static_cast<TEdit*>(object));
     }
     if (className == QLatin1String(DisplayAnnouncer::staticMetaObject.className())) {
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
