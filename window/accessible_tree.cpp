@@ -12,6 +12,7 @@
 #include "modal_scope.h"
 #include "tbevel.h"
 #include "tedit.h"
+#include "text_query_guard.h"
 #include "tform1.h"
 
 namespace {
@@ -86,5 +87,6 @@ void AccessibleTree::Install() {
     static bool installed = false;
     if (!std::exchange(installed, true)) {
         QAccessible::installFactory(Factory);
+        TextQueryGuard::Install();
     }
 }

@@ -1,0 +1,144 @@
+# SPDX-License-Identifier: MIT
+"""The program against another client of the same desktop session: calls through the
+accessibility bus that no screen reader would make (actions behind a box, writes to the
+display, offsets and lengths at the ends of their range). After each one the program still
+answers, no second box is up and the display shows what it showed."""
+
+import os
+import time
+import unittest
+
+from desktop_session import FreshProgramTest, wait_for
+
+SANITIZED = os.environ.get("JUMPYPAD_SANITIZED") == "1"
+INT_MAX = 2**31 - 1
+INT_MIN = -2**31
+# A call that takes longer than this counts as the program frozen.
+ANSWER_MS = 20_000 if SANITIZED else 5_000
+
+
+class HostileClientTest(FreshProgramTest):
+    def setUp(self):
+        super().setUp()
+        self.atspi = self.desktop.atspi
+        self.atspi.setTimeout(ANSWER_MS, ANSWER_MS)
+        self.addCleanup(self.atspi.setTimeout, 25_000, 25_000)
+        self.display = self.program.find(role="text", name="Display", within=self.program.window)
+
+    def press(self, caption):
+        """A key pressed as a client presses it: its first action."""
+        self.program.key(caption).queryAction().doAction(0)
+
+    def type_in(self, text):
+        for caption in text:
+            self.press(caption)
+        wait_for(lambda: self.program.display_text() == text, what=f'"{text}" in the display')
+
+    def assert_still_answers(self, display_text, window_extents):
+        self.assertIsNone(self.program.process.poll(), "the program has ended")
+        # Any answer at all within the timeout: the window's extents are read afresh.
+        self.assertEqual(self.program.extents(self.program.window), window_extents)
+        self.assertEqual(self.program.display_text(), display_text)
+        self.assertLessEqual(len(self.program.dialogs()), 1, "a box on top of a box")
+
+    def test_nothing_behind_a_box_runs(self):
+        self.press("+")  # on an empty display: an error box
+        wait_for(lambda: len(self.program.dialogs()) == 1, what="the error box")
+        extents = self.program.extents(self.program.window)
+        about = self.program.find(role="menu item", name="About")
+        quit_item = self.program.find(role="menu item", name="Quit")
+        colours = self.program.find(role="push button", name="Play with Form Colours")
+        client = self.program.extents(colours)
+        colour_before = self.desktop.pixel(client[0] - 3, client[1] + client[3] // 2)
+        behind = [
+            ('"+" again', lambda: self.press("+")),
+            ('"1"', lambda: self.press("1")),
+            ('"="', lambda: self.press("=")),
+            ('"C"', lambda: self.press("C")),
+            ("the colour button", lambda: colours.queryAction().doAction(0)),
+            ("About", lambda: about.queryAction().doAction(0)),
+            ("Quit", lambda: quit_item.queryAction().doAction(0)),
+            ('"+" fifty times', lambda: [self.press("+") for _ in range(50)]),
+        ]
+        for name, call in behind:
+            with self.subTest(action=name):
+                call()
+                time.sleep(0.3)  # a button's press lands a moment after the action
+                self.assert_still_answers("", extents)
+                self.assertEqual(len(self.program.dialogs()), 1)
+        self.assertEqual(self.desktop.pixel(client[0] - 3, client[1] + client[3] // 2),
+                         colour_before, "the colour button ran behind the box")
+        # Once the box is gone the keys answer again.
+        self.desktop.xdotool("key", "Return")
+        wait_for(lambda: not self.program.dialogs(), what="the box to close")
+        self.type_in("1")
+
+    def test_the_display_cannot_be_written(self):
+        self.type_in("12")
+        extents = self.program.extents(self.program.window)
+        state = self.display.getState()
+        self.assertFalse(state.contains(self.atspi.STATE_EDITABLE))
+        self.assertTrue(state.contains(self.atspi.STATE_READ_ONLY))
+        self.assertNotIn("EditableText", self.display.get_interfaces())
+        self.assertIn("Text", self.display.get_interfaces())
+
+        # Were the display to offer them anyway, none of these may change it.
+        writes = [
+            ("SetTextContents", lambda e: e.setTextContents("99")),
+            ("SetTextContents long", lambda e: e.setTextContents("9" * 32_767)),
+            ("SetTextContents non-Latin-1", lambda e: e.setTextContents("\u0436\u4e2d")),
+            ("InsertText", lambda e: e.insertText(0, "5", 1)),
+            ("InsertText past the end", lambda e: e.insertText(1, "5", 1_000)),
+            ("InsertText huge", lambda e: e.insertText(0, "5", INT_MAX)),
+            ("DeleteText", lambda e: e.deleteText(0, INT_MAX)),
+            ("CutText", lambda e: e.cutText(0, 2)),
+            ("PasteText", lambda e: e.pasteText(0)),
+        ]
+        for name, write in writes:
+            with self.subTest(call=name):
+                try:
+                    write(self.display.queryEditableText())
+                except NotImplementedError:
+                    pass
+                self.assert_still_answers("12", extents)
+
+    def test_text_queries_at_the_ends_of_their_range(self):
+        self.type_in("12")
+        extents = self.program.extents(self.program.window)
+        text = self.display.queryText()
+        boundary = self.atspi.TEXT_BOUNDARY_CHAR
+        queries = [
+            ("GetRangeExtents to the end of int", lambda: text.getRangeExtents(0, INT_MAX, 0)),
+            ("GetRangeExtents from the start of int",
+             lambda: text.getRangeExtents(INT_MIN, 2, 0)),
+            ("GetRangeExtents window", lambda: text.getRangeExtents(INT_MAX - 1, INT_MAX, 1)),
+            ("GetCharacterExtents", lambda: text.getCharacterExtents(INT_MAX, 0)),
+            ("GetCharacterExtents negative", lambda: text.getCharacterExtents(INT_MIN, 1)),
+            ("GetText", lambda: text.getText(INT_MIN, INT_MAX)),
+            ("GetTextAtOffset", lambda: text.getTextAtOffset(INT_MAX, boundary)),
+            ("GetTextBeforeOffset", lambda: text.getTextBeforeOffset(INT_MIN, boundary)),
+            ("GetTextAfterOffset", lambda: text.getTextAfterOffset(INT_MAX, boundary)),
+            ("GetCharacterAtOffset", lambda: text.getCharacterAtOffset(INT_MAX)),
+            ("GetAttributeRun", lambda: text.getAttributeRun(INT_MAX, True)),
+            ("GetOffsetAtPoint", lambda: text.getOffsetAtPoint(INT_MAX, INT_MIN, 0)),
+            ("SetCaretOffset", lambda: text.setCaretOffset(INT_MAX)),
+            ("AddSelection", lambda: text.addSelection(0, INT_MAX)),
+            ("SetSelection", lambda: text.setSelection(0, INT_MIN, INT_MAX)),
+            ("RemoveSelection", lambda: text.removeSelection(INT_MAX)),
+        ]
+        for name, query in queries:
+            with self.subTest(call=name):
+                started = time.monotonic()
+                query()
+                self.assertLess(time.monotonic() - started, ANSWER_MS / 1000)
+                self.assert_still_answers("12", extents)
+        self.assertEqual(text.getText(0, -1), "12")
+        self.assertEqual(text.characterCount, 2)
+        # Held to the text, a range past its end covers what the text covers.
+        self.assertEqual(tuple(text.getRangeExtents(0, INT_MAX, 0)),
+                         tuple(text.getRangeExtents(0, 2, 0)))
+        self.assertGreater(text.getRangeExtents(0, 2, 0)[2], 1)
+
+
+if __name__ == "__main__":
+    unittest.main()
