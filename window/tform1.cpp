@@ -20,6 +20,7 @@
 #include "modal_scope.h"
 #include "owned_message_box.h"
 #include "random_source.h"
+#include "screen_keeper.h"
 #include "tbevel.h"
 #include "tbitbtn.h"
 #include "tbutton.h"
@@ -94,6 +95,7 @@ TForm1::TForm1(ErrorReport& errors, const QString& layout) {
     navigation_ = std::make_unique<KeyboardNavigation>(*centralWidget());
     hints_ = std::make_unique<HintController>(*centralWidget());
     announcer_ = new DisplayAnnouncer(centralWidget());
+    new ScreenKeeper(*this);
     DescribeControls();
 }
 

@@ -8,7 +8,9 @@ import os
 import time
 import unittest
 
-from desktop_session import FreshProgramTest, wait_for
+import subprocess
+
+from desktop_session import FreshProgramTest, Program, shared_desktop, wait_for
 
 SANITIZED = os.environ.get("JUMPYPAD_SANITIZED") == "1"
 INT_MAX = 2**31 - 1
@@ -138,6 +140,46 @@ class HostileClientTest(FreshProgramTest):
         self.assertEqual(tuple(text.getRangeExtents(0, INT_MAX, 0)),
                          tuple(text.getRangeExtents(0, 2, 0)))
         self.assertGreater(text.getRangeExtents(0, 2, 0)[2], 1)
+
+
+def assert_on_screen(test, extents, width, height):
+    """The window wholly inside a screen of that size where it fits, else its top-left corner."""
+    x, y, window_width, window_height = extents
+    test.assertTrue(0 <= x < width and 0 <= y < height, f"the window at {extents}")
+    if window_width <= width:
+        test.assertLessEqual(x + window_width, width, f"the window at {extents}")
+    if window_height <= height:
+        test.assertLessEqual(y + window_height, height, f"the window at {extents}")
+
+
+class SmallScreenTest(unittest.TestCase):
+    """A screen smaller than the window's designed place: it opens where it can be seen."""
+
+    def test_window_starts_on_the_screen(self):
+        desktop = shared_desktop(width=320, height=240)
+        program = Program(desktop, FreshProgramTest.binary)
+        self.addCleanup(program.stop)
+        wait_for(lambda: program.extents(program.window)[2] > 100, what="the window laid out")
+        assert_on_screen(self, program.extents(program.window), 320, 240)
+
+
+class ShrinkingScreenTest(FreshProgramTest):
+    """The screen's usable area shrinks under the running window, as a panel that appears or a
+    smaller mode makes it: the window comes back onto it."""
+
+    def set_work_area(self, x, y, width, height):
+        subprocess.run(["xprop", "-display", self.desktop.display, "-root", "-format",
+                        "_NET_WORKAREA", "32c", "-set", "_NET_WORKAREA",
+                        f"{x}, {y}, {width}, {height}"], check=True)
+
+    def test_window_follows_the_work_area(self):
+        self.addCleanup(subprocess.run, ["xprop", "-display", self.desktop.display, "-root",
+                                         "-remove", "_NET_WORKAREA"])
+        self.assertEqual(self.program.extents(self.program.window)[:2], (350, 124))
+        self.set_work_area(0, 0, 400, 300)
+        wait_for(lambda: self.program.extents(self.program.window)[0] < 350,
+                 what="the window moved onto the work area")
+        assert_on_screen(self, self.program.extents(self.program.window), 400, 300)
 
 
 if __name__ == "__main__":

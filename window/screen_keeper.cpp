@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: MIT
+#include "screen_keeper.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace {
+
+// Along one axis: the least move that brings the span [start, start + length) inside
+// [low, low + room), or only its start when it is longer than that.
+int Inside(int start, int length, int low, int room) {
+    const int last = low + std::max(room - length, 0);
+    return std::clamp(start, low, length <= room ? last : low + room - 1);
+}
+
+}  // namespace
+
+QPoint ScreenKeeper::TopLeft(const QRect& frame, const QRect& available) {
+    return {Inside(frame.x(), frame.width(), available.x(), available.width()),
+            Inside(frame.y(), frame.height(), available.y(), available.height())};
+}
+
+ScreenKeeper::ScreenKeeper(QWidget& window) : QObject(&window), window_(window) {
+    window_.installEventFilter(this);
+}
+
+bool ScreenKeeper::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &window_ && event->type() == QEvent::Show && window_.windowHandle()) {
+        QWindow* handle = window_.windowHandle();
+        connect(handle, &QWindow::screenChanged, this, &ScreenKeeper::Watch,
+                Qt::UniqueConnection);
+        Watch(handle->screen());
+    }
+    return false;
+}
+
+void ScreenKeeper::Watch(QScreen* screen) {
+    if (!screen) {
+        return;
+    }
+    // Only the window's present screen matters: a screen it has left says nothing of it.
+    for (QScreen* other : QGuiApplication::screens()) {
+        disconnect(other, nullptr, this, nullptr);
+    }
+    connect(screen, &QScreen::availableGeometryChanged, this, &ScreenKeeper::Keep);
+    Keep();
+}
+
+void ScreenKeeper::Keep() {
+    const QScreen* screen = window_.screen();
+    if (!screen) {
+        return;
+    }
+    const QRect frame = window_.frameGeometry();
+    const QPoint topLeft = TopLeft(frame, screen->availableGeometry());
+    if (topLeft != frame.topLeft()) {
+        window_.move(topLeft);
+    }
+}
