@@ -3,6 +3,9 @@
 
 #include <sys/stat.h>
 
+#include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 #include <vector>
@@ -100,6 +103,26 @@ void UseScreenPixelsOnX11() {
     for (const char* name : kSessionScaleVariables) {
         unsetenv(name);
     }
+}
+
+bool IsUsableScaleFactor(std::string_view value) {
+    double factor = 0;
+    const char* end = value.data() + value.size();
+    const auto [last, error] = std::from_chars(value.data(), end, factor);
+    return error == std::errc() && last == end && std::isfinite(factor) &&
+           factor >= kSmallestScaleFactor && factor <= kLargestScaleFactor;
+}
+
+void SetAsideUnusableScaleFactor() {
+    const char* value = std::getenv("QT_SCALE_FACTOR");
+    if (!IsSet(value) || IsUsableScaleFactor(value)) {
+        return;
+    }
+    std::fprintf(stderr,
+                 "jumpypad: QT_SCALE_FACTOR=%s is set aside: a scale factor must be from %g "
+                 "to %g\n",
+                 value, kSmallestScaleFactor, kLargestScaleFactor);
+    unsetenv("QT_SCALE_FACTOR");
 }
 
 }  // namespace ScreenPixels

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 // On X11 the program's pixels are the screen's pixels: Qt's device-pixel-ratio scaling is
 // switched off before the application exists, and the session's resolution (Xft.dpi) reaches the
@@ -22,5 +23,16 @@ Platform PlatformQtWillStart(const Environment& environment, const FileExists& s
 
 // Sets the process's environment for the platform Qt will start. Call before the QApplication.
 void UseScreenPixelsOnX11();
+
+// The scale factors a user may set with QT_SCALE_FACTOR: from a quarter, where the window is still
+// a few dozen pixels across, to ten times, where it is already larger than any screen. Qt takes
+// zero, a negative factor or a huge one without a word, and shows no window or one of gigabytes.
+inline constexpr double kSmallestScaleFactor = 0.25;
+inline constexpr double kLargestScaleFactor = 10;
+bool IsUsableScaleFactor(std::string_view value);
+
+// Unsets a QT_SCALE_FACTOR that is not usable, with one line on standard error that names it.
+// Call before the QApplication.
+void SetAsideUnusableScaleFactor();
 
 }  // namespace ScreenPixels

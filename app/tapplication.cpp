@@ -2,6 +2,7 @@
 #include "tapplication.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QList>
 #include <QMessageBox>
 #include <QPushButton>
@@ -20,6 +21,7 @@
 #include "program_module.h"
 #include "screen_depth.h"
 #include "screen_pixels.h"
+#include "screen_resolution.h"
 #include "tform1.h"
 
 namespace {
@@ -90,6 +92,27 @@ void HoldStartupMessage(QtMsgType type, const QMessageLogContext& context, const
     std::_Exit(kPlatformFailureExitCode);
 }
 
+// The layout takes the standard resolution instead of an insane one by itself; Qt's own fonts
+// (the menu's, the boxes') are given the pixel sizes they have at the standard resolution.
+void SetAsideInsaneResolution(const QScreen& screen) {
+    const qreal reported = screen.logicalDotsPerInch();
+    if (ScreenResolution::IsSane(reported)) {
+        return;
+    }
+    const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
+    std::fprintf(stderr,
+                 "jumpypad: %s %g is set aside for %d: a screen's resolution must be from %d to "
+                 "%d pixels per inch\n",
+                 x11 ? "Xft.dpi" : "the screen's resolution of", reported,
+                 ScreenResolution::kStandardPixelsPerInch, ScreenResolution::kMinimumPixelsPerInch,
+                 ScreenResolution::kMaximumPixelsPerInch);
+    QFont font = QApplication::font();
+    if (font.pointSizeF() > 0) {
+        font.setPixelSize(qRound(font.pointSizeF() * ScreenResolution::kStandardPixelsPerInch / 72));
+        QApplication::setFont(font);
+    }
+}
+
 }  // namespace
 
 TApplication::TApplication(const char* programPath) : programPath_(programPath) {
@@ -105,6 +128,7 @@ TApplication::TApplication(const char* programPath) : programPath_(programPath) 
     argv_[0] = programPath_.data();
     argv_[1] = nullptr;
     ScreenPixels::UseScreenPixelsOnX11();
+    ScreenPixels::SetAsideUnusableScaleFactor();
     qtMessageHandler = qInstallMessageHandler(HoldStartupMessage);
     qt_ = std::make_unique<QApplication>(argc_, argv_);
     qInstallMessageHandler(qtMessageHandler);
@@ -116,6 +140,9 @@ TApplication::TApplication(const char* programPath) : programPath_(programPath) 
     for (const StartupMessage& message :
          screenRefusal_.isEmpty() ? held : QList<StartupMessage>()) {
         qtMessageHandler(message.type, QMessageLogContext(), message.text);
+    }
+    if (screen && screenRefusal_.isEmpty()) {
+        SetAsideInsaneResolution(*screen);
     }
     // Every pointer motion must reach the keys: xcb turns merging on while the application is
     // constructed, so it is switched off only now.

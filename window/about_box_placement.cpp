@@ -7,6 +7,7 @@
 #include <QScreen>
 
 #include "layout_scaling.h"
+#include "screen_resolution.h"
 
 namespace AboutBoxPlacement {
 
@@ -28,7 +29,7 @@ protected:
         QCoreApplication::sendEvent(&box_, event);
         if (const QScreen* screen = box_.screen()) {
             box_.move(TopLeft(screen->geometry(), box_.frameGeometry().size(),
-                              qRound(screen->logicalDotsPerInch())));
+                              ScreenResolution::PixelsPerInch(*screen)));
         }
         deleteLater();
         return true;

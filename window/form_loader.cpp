@@ -17,6 +17,7 @@
 #include "error_report.h"
 #include "layout_reader.h"
 #include "layout_scaling.h"
+#include "screen_resolution.h"
 #include "tbutton.h"
 #include "tedit.h"
 
@@ -155,7 +156,7 @@ void FormLoader::ApplyFormProperties() {
 
     // On X11 this is the session's Xft.dpi (one logical pixel is one screen pixel there); under
     // Wayland it is what Qt reports for the surface.
-    const int pixelsPerInch = qRound(form_.screen()->logicalDotsPerInch());
+    const int pixelsPerInch = ScreenResolution::PixelsPerInch(*form_.screen());
     const QFont font = WindowFont(fontName);
     const Fit fit(
         {designPixelsPerInch, designTextHeight, designFontHeight, designClient}, pixelsPerInch,

@@ -5,6 +5,7 @@ display, offsets and lengths at the ends of their range). After each one the pro
 answers, no second box is up and the display shows what it showed."""
 
 import os
+import tempfile
 import time
 import unittest
 
@@ -17,6 +18,7 @@ INT_MAX = 2**31 - 1
 INT_MIN = -2**31
 # A call that takes longer than this counts as the program frozen.
 ANSWER_MS = 20_000 if SANITIZED else 5_000
+TITLE = "tIrMo's JumpyPad"
 
 
 class HostileClientTest(FreshProgramTest):
@@ -180,6 +182,66 @@ class ShrinkingScreenTest(FreshProgramTest):
         wait_for(lambda: self.program.extents(self.program.window)[0] < 350,
                  what="the window moved onto the work area")
         assert_on_screen(self, self.program.extents(self.program.window), 400, 300)
+
+
+class SettingsTest(unittest.TestCase):
+    """Settings of the session that would hide the window or blow it up: set aside, each with one
+    line on standard error that names it; the window is then laid out as at 96 pixels per inch.
+    The edges of the ranges are taken as they are."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.desktop = shared_desktop()
+
+    def start(self, resolution=96, env=None):
+        """The window's size on the screen, in the screen's pixels, and the program's lines on
+        standard error."""
+        subprocess.run(["xrdb", "-display", self.desktop.display, "-merge"],
+                       input=f"Xft.dpi: {resolution}\n".encode(), check=True)
+        log = tempfile.NamedTemporaryFile(suffix=".log", delete=False)
+        log.close()
+        self.addCleanup(os.unlink, log.name)
+        program = Program(self.desktop, FreshProgramTest.binary, env=env, log=log.name)
+        try:
+            size = self.desktop.window_geometry(TITLE)[2:]
+            self.assertIsNone(program.process.poll())
+        finally:
+            program.stop()
+        with open(log.name) as errors:
+            lines = [line for line in errors.read().splitlines() if line.startswith("jumpypad:")]
+        return size, lines
+
+    def test_resolutions(self):
+        standard, lines = self.start()
+        self.assertEqual(lines, [])
+        for resolution, set_aside in [(0.6, True), (1, True), (23, True), (24, False),
+                                      (960, False), (961, True), (16000, True)]:
+            with self.subTest(resolution=resolution):
+                size, lines = self.start(resolution)
+                if set_aside:
+                    self.assertEqual(len(lines), 1, lines)
+                    self.assertIn("Xft.dpi", lines[0])
+                    # Qt reads the setting as a whole number.
+                    self.assertIn(f"Xft.dpi {round(resolution)} ", lines[0])
+                    self.assertEqual(size, standard)
+                else:
+                    self.assertEqual(lines, [])
+                    self.assertNotEqual(size, standard)
+
+    def test_scale_factors(self):
+        standard, _ = self.start()
+        for factor, set_aside in [("0", True), ("-1", True), ("0.24", True), ("0.25", False),
+                                  ("10", False), ("10.5", True), ("1000", True), ("nan", True),
+                                  ("two", True)]:
+            with self.subTest(factor=factor):
+                size, lines = self.start(env={"QT_SCALE_FACTOR": factor})
+                if set_aside:
+                    self.assertEqual(len(lines), 1, lines)
+                    self.assertIn(f"QT_SCALE_FACTOR={factor}", lines[0])
+                    self.assertEqual(size, standard)
+                else:
+                    self.assertEqual(lines, [])
+                    self.assertNotEqual(size, standard)
 
 
 if __name__ == "__main__":
