@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "exceptions.h"
+#include "file_limit.h"
 #include "locale_text.h"
 #include "modal_scope.h"
 #include "owned_message_box.h"
@@ -127,6 +128,10 @@ TApplication::TApplication(const char* programPath) : programPath_(programPath) 
     }
     argv_[0] = programPath_.data();
     argv_[1] = nullptr;
+    if (const std::string refusal = FileLimit::EnsureEnough(); !refusal.empty()) {
+        std::fprintf(stderr, "%s\n", refusal.c_str());
+        std::_Exit(kPlatformFailureExitCode);
+    }
     ScreenPixels::UseScreenPixelsOnX11();
     ScreenPixels::SetAsideUnusableScaleFactor();
     qtMessageHandler = qInstallMessageHandler(HoldStartupMessage);

@@ -5,6 +5,7 @@ display, offsets and lengths at the ends of their range). After each one the pro
 answers, no second box is up and the display shows what it showed."""
 
 import os
+import resource
 import tempfile
 import time
 import unittest
@@ -242,6 +243,34 @@ class SettingsTest(unittest.TestCase):
                 else:
                     self.assertEqual(lines, [])
                     self.assertNotEqual(size, standard)
+
+    def run_limited(self, soft, hard):
+        """The program started with that limit of open files."""
+        def limit():
+            resource.setrlimit(resource.RLIMIT_NOFILE, (soft, hard))
+        return subprocess.Popen([FreshProgramTest.binary], env=self.desktop.env, preexec_fn=limit,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+
+    def test_too_few_open_files(self):
+        for limit in [4, 6, 15]:
+            with self.subTest(limit=limit):
+                program = self.run_limited(limit, limit)
+                _, errors = program.communicate(timeout=20)
+                self.assertEqual(program.returncode, 2, errors)
+                lines = errors.splitlines()
+                self.assertEqual(len(lines), 1, errors)
+                self.assertIn(f"open files, and the limit is {limit}", lines[0])
+                self.assertIn("ulimit -n", lines[0])
+                self.assertNotIn("xcb", lines[0])
+
+    def test_a_low_soft_limit_is_raised(self):
+        program = self.run_limited(8, 1024)
+        try:
+            self.desktop.window_geometry(TITLE)
+            self.assertIsNone(program.poll())
+        finally:
+            program.kill()
+            program.communicate()
 
 
 if __name__ == "__main__":
