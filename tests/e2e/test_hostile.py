@@ -12,6 +12,8 @@ import unittest
 
 import subprocess
 
+from pyatspi import ROLE_MENU_ITEM, ROLE_PUSH_BUTTON, ROLE_TEXT
+
 from desktop_session import FreshProgramTest, Program, shared_desktop, wait_for
 
 SANITIZED = os.environ.get("JUMPYPAD_SANITIZED") == "1"
@@ -28,7 +30,7 @@ class HostileClientTest(FreshProgramTest):
         self.atspi = self.desktop.atspi
         self.atspi.setTimeout(ANSWER_MS, ANSWER_MS)
         self.addCleanup(self.atspi.setTimeout, 25_000, 25_000)
-        self.display = self.program.find(role="text", name="Display", within=self.program.window)
+        self.display = self.program.find(role=ROLE_TEXT, name="Display", within=self.program.window)
 
     def press(self, caption):
         """A key pressed as a client presses it: its first action."""
@@ -50,9 +52,9 @@ class HostileClientTest(FreshProgramTest):
         self.press("+")  # on an empty display: an error box
         wait_for(lambda: len(self.program.dialogs()) == 1, what="the error box")
         extents = self.program.extents(self.program.window)
-        about = self.program.find(role="menu item", name="About")
-        quit_item = self.program.find(role="menu item", name="Quit")
-        colours = self.program.find(role="push button", name="Play with Form Colours")
+        about = self.program.find(role=ROLE_MENU_ITEM, name="About")
+        quit_item = self.program.find(role=ROLE_MENU_ITEM, name="Quit")
+        colours = self.program.find(role=ROLE_PUSH_BUTTON, name="Play with Form Colours")
         client = self.program.extents(colours)
         colour_before = self.desktop.pixel(client[0] - 3, client[1] + client[3] // 2)
         behind = [
@@ -74,7 +76,7 @@ class HostileClientTest(FreshProgramTest):
         self.assertEqual(self.desktop.pixel(client[0] - 3, client[1] + client[3] // 2),
                          colour_before, "the colour button ran behind the box")
         # Once the box is gone the keys answer again.
-        self.desktop.xdotool("key", "Return")
+        self.desktop.keys("Return")
         wait_for(lambda: not self.program.dialogs(), what="the box to close")
         self.type_in("1")
 
