@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QList>
 #include <QMessageBox>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -28,6 +29,10 @@
 namespace {
 
 constexpr int kPlatformFailureExitCode = 2;
+// Qt's style keeps a drawn panel per size and palette, up to 10 MB by default: each colour of the
+// window is a new palette, so the colour button's presses would fill all of it. The window
+// needs a few panels at a time (a key's at 192 pixels per inch is 20 kB).
+constexpr int kPixmapCacheKilobytes = 256;
 
 // The core writes its texts in UTF-8.
 QString FromCore(const std::string& text) {
@@ -153,6 +158,7 @@ TApplication::TApplication(const char* programPath) : programPath_(programPath) 
     // constructed, so it is switched off only now.
     QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
     QCoreApplication::setApplicationName(title_);
+    QPixmapCache::setCacheLimit(kPixmapCacheKilobytes);
     // Every window, the boxes too, carries the program's icon at each size it is drawn in.
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/jumpypad.ico")));
 }
