@@ -150,6 +150,7 @@ class Desktop:
         else:
             self.processes.stop_all()
             raise Unavailable("Xvfb did not start")
+        self.server = xvfb
         if resources:
             self._set_resources(resources)
         if window_manager:

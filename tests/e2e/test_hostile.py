@@ -14,7 +14,7 @@ import subprocess
 
 from pyatspi import ROLE_MENU_ITEM, ROLE_PUSH_BUTTON, ROLE_TEXT
 
-from desktop_session import FreshProgramTest, Program, shared_desktop, wait_for
+from desktop_session import FreshProgramTest, Program, desktop_or_skip, shared_desktop, wait_for
 
 SANITIZED = os.environ.get("JUMPYPAD_SANITIZED") == "1"
 INT_MAX = 2**31 - 1
@@ -254,7 +254,9 @@ class SettingsTest(unittest.TestCase):
                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
 
     def test_too_few_open_files(self):
-        for limit in [4, 6, 15]:
+        # Under 5 open files the sanitizers' own runtime cannot read the program's type
+        # information, and reports that as undefined behaviour before the program runs.
+        for limit in [6, 15] if SANITIZED else [4, 6, 15]:
             with self.subTest(limit=limit):
                 program = self.run_limited(limit, limit)
                 _, errors = program.communicate(timeout=20)
@@ -273,6 +275,25 @@ class SettingsTest(unittest.TestCase):
         finally:
             program.kill()
             program.communicate()
+
+
+class XServerGoneTest(unittest.TestCase):
+    """The X server killed under the running program: it ends as Qt ends it, and in the
+    sanitized build without a leak report."""
+
+    def test_program_ends_cleanly(self):
+        desktop = desktop_or_skip(session_bus=False)
+        self.addCleanup(desktop.close)
+        program = subprocess.Popen([FreshProgramTest.binary], env=desktop.env,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        self.addCleanup(program.kill)
+        desktop.window_geometry(TITLE)
+        desktop.server.kill()
+        desktop.server.wait()
+        _, errors = program.communicate(timeout=60)
+        self.assertEqual(program.returncode, 1, errors)
+        self.assertIn("X11 connection broke", errors)
+        self.assertNotIn("LeakSanitizer", errors)
 
 
 if __name__ == "__main__":
