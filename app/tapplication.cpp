@@ -17,6 +17,7 @@
 
 #include "exceptions.h"
 #include "file_limit.h"
+#include "heap_release.h"
 #include "locale_text.h"
 #include "modal_scope.h"
 #include "owned_message_box.h"
@@ -205,6 +206,7 @@ const QIcon& TApplication::OkIcon() {
 
 int TApplication::Run() {
     mainForm_->show();
+    HeapRelease::Install();
     QApplication::exec();
     return 0;
 }

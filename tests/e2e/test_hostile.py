@@ -6,6 +6,7 @@ answers, no second box is up and the display shows what it showed."""
 
 import os
 import resource
+import signal
 import tempfile
 import time
 import unittest
@@ -275,6 +276,58 @@ class SettingsTest(unittest.TestCase):
         finally:
             program.kill()
             program.communicate()
+
+
+class StoppedUnderStormTest(FreshProgramTest):
+    """The program stopped for a while under a storm of motions, then let go: once it has caught
+    up, the memory the queued events took has gone back to the system."""
+
+    STOP_SECONDS = 5
+    BUDGET_KB = 32 * 1024  # a stop of 5 s took some 120 MB that stayed
+
+    def anonymous_kilobytes(self):
+        with open(f"/proc/{self.program.process.pid}/smaps_rollup") as rollup:
+            for line in rollup:
+                if line.startswith("Anonymous:"):
+                    return int(line.split()[1])
+        raise AssertionError("no Anonymous line")
+
+    def cpu_ticks(self):
+        with open(f"/proc/{self.program.process.pid}/stat") as stat:
+            fields = stat.read().rsplit(")", 1)[1].split()
+        return int(fields[11]) + int(fields[12])
+
+    def test_memory_comes_back_after_the_storm(self):
+        x, y, width, height = self.program.extents(self.program.window)
+        before = self.anonymous_kilobytes()
+        self.program.process.send_signal(signal.SIGSTOP)
+        try:
+            motions = self.desktop.input()
+            end = time.monotonic() + self.STOP_SECONDS
+            step = 0
+            while time.monotonic() < end:
+                for _ in range(200):
+                    motions.move(x + width // 4 + step % (width // 2),
+                                 y + height // 3 + step % (height // 2))
+                    step += 1
+                motions.flush()
+            motions.close()
+        finally:
+            self.program.process.send_signal(signal.SIGCONT)
+        # Caught up once a second passes without the program using the CPU.
+        last = None
+        for _ in range(300):
+            time.sleep(1)
+            ticks = self.cpu_ticks()
+            if ticks == last:
+                break
+            last = ticks
+        growth = self.anonymous_kilobytes() - before
+        self.assertIsNone(self.program.process.poll())
+        self.assertEqual(self.program.display_text(), "")
+        if not SANITIZED:
+            self.assertLess(growth, self.BUDGET_KB,
+                            f"{growth} kB more after {step} motions queued")
 
 
 class XServerGoneTest(unittest.TestCase):

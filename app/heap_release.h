@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QObject>
+
+#include <cstddef>
+
+// Whenever the event loop has caught up and is about to wait, the heap's free pages go back to
+// the system if it holds a megabyte more of them than when they last went: after a stop under a
+// storm of motions, the events queued meanwhile took hundreds of megabytes, freed once handled,
+// and glibc kept them.
+class HeapRelease : public QObject {
+public:
+    // Watches the application's event loop for good. Call once the application exists.
+    static void Install();
+
+    // Free memory the heap may keep beyond what it kept when its pages last went back.
+    static constexpr std::size_t kKeptFreeBytes = 1 << 20;
+
+private:
+    HeapRelease();
+    void AfterCatchingUp();
+
+    std::size_t freeAfterRelease_;
+};
