@@ -278,19 +278,51 @@ class SettingsTest(unittest.TestCase):
             program.communicate()
 
 
+def anonymous_kilobytes(process):
+    with open(f"/proc/{process.pid}/smaps_rollup") as rollup:
+        for line in rollup:
+            if line.startswith("Anonymous:"):
+                return int(line.split()[1])
+    raise AssertionError("no Anonymous line")
+
+
+class ColourStormTest(FreshProgramTest):
+    """Thousands of presses of the colour button, each a new palette for the style to cache
+    panels by: the cache stays a few panels large."""
+
+    PRESSES = 3_000
+    # Qt's own cache took 10 MB of them; Qt 6.4 also keeps each dropped panel's name (1.4 kB a
+    # colour), which later Qt no longer does.
+    BUDGET_KB = 6 * 1024
+
+    def test_memory_stays_flat(self):
+        colours = self.program.find(role=ROLE_PUSH_BUTTON, name="Play with Form Colours")
+        x, y = self.program.centre(colours)
+        clicks = self.desktop.input()
+        clicks.move(x, y)
+        clicks.flush()
+        time.sleep(0.5)
+        before = anonymous_kilobytes(self.program.process)
+        for press in range(1, self.PRESSES + 1):
+            clicks.press()
+            clicks.release()
+            if press % 50 == 0:
+                clicks.flush()
+                time.sleep(0.01)
+        clicks.close()
+        time.sleep(1)
+        self.assertEqual(self.program.display_text(), "")  # still answers
+        growth = anonymous_kilobytes(self.program.process) - before
+        if not SANITIZED:
+            self.assertLess(growth, self.BUDGET_KB, f"{growth} kB more after {self.PRESSES}")
+
+
 class StoppedUnderStormTest(FreshProgramTest):
     """The program stopped for a while under a storm of motions, then let go: once it has caught
     up, the memory the queued events took has gone back to the system."""
 
     STOP_SECONDS = 5
     BUDGET_KB = 32 * 1024  # a stop of 5 s took some 120 MB that stayed
-
-    def anonymous_kilobytes(self):
-        with open(f"/proc/{self.program.process.pid}/smaps_rollup") as rollup:
-            for line in rollup:
-                if line.startswith("Anonymous:"):
-                    return int(line.split()[1])
-        raise AssertionError("no Anonymous line")
 
     def cpu_ticks(self):
         with open(f"/proc/{self.program.process.pid}/stat") as stat:
@@ -299,7 +331,7 @@ class StoppedUnderStormTest(FreshProgramTest):
 
     def test_memory_comes_back_after_the_storm(self):
         x, y, width, height = self.program.extents(self.program.window)
-        before = self.anonymous_kilobytes()
+        before = anonymous_kilobytes(self.program.process)
         self.program.process.send_signal(signal.SIGSTOP)
         try:
             motions = self.desktop.input()
@@ -322,7 +354,7 @@ class StoppedUnderStormTest(FreshProgramTest):
             if ticks == last:
                 break
             last = ticks
-        growth = self.anonymous_kilobytes() - before
+        growth = anonymous_kilobytes(self.program.process) - before
         self.assertIsNone(self.program.process.poll())
         self.assertEqual(self.program.display_text(), "")
         if not SANITIZED:
