@@ -376,7 +376,8 @@ class XServerGoneTest(unittest.TestCase):
         desktop.server.kill()
         desktop.server.wait()
         _, errors = program.communicate(timeout=60)
-        self.assertEqual(program.returncode, 1, errors)
+        # Qt 6.11 ends its event loop, older Qt exits with 1.
+        self.assertIn(program.returncode, (0, 1), errors)
         self.assertIn("X11 connection broke", errors)
         self.assertNotIn("LeakSanitizer", errors)
 
