@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 
 #include <cstddef>
@@ -8,7 +9,8 @@
 // Whenever the event loop has caught up and is about to wait, the heap's free pages go back to
 // the system if it holds a megabyte more of them than when they last went: after a stop under a
 // storm of motions, the events queued meanwhile took hundreds of megabytes, freed once handled,
-// and glibc kept them.
+// and glibc kept them. Counting the heap's free memory walks its free lists (some 10 us), so it
+// is counted after a long turn of the loop or every 256th, not at every wait of a busy loop.
 class HeapRelease : public QObject {
 public:
     // Watches the application's event loop for good. Call once the application exists.
@@ -22,4 +24,6 @@ private:
     void AfterCatchingUp();
 
     std::size_t freeAfterRelease_;
+    QElapsedTimer sinceLastWait_;
+    unsigned waits_ = 0;
 };
