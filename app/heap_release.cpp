@@ -29,8 +29,7 @@ void HeapRelease::Install() {
     new HeapRelease();
 }
 
-HeapRelease::HeapRelease()
-    : QObject(QCoreApplication::instance()), freeAfterRelease_(FreeBytes()) {
+HeapRelease::HeapRelease() : QObject(QCoreApplication::instance()), freeAfterRelease_(FreeBytes()) {
     connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
             &HeapRelease::AfterCatchingUp);
     sinceLastWait_.start();

@@ -115,7 +115,8 @@ void SetAsideInsaneResolution(const QScreen& screen) {
                  ScreenResolution::kMaximumPixelsPerInch);
     QFont font = QApplication::font();
     if (font.pointSizeF() > 0) {
-        font.setPixelSize(qRound(font.pointSizeF() * ScreenResolution::kStandardPixelsPerInch / 72));
+        font.setPixelSize(
+            qRound(font.pointSizeF() * ScreenResolution::kStandardPixelsPerInch / 72));
         QApplication::setFont(font);
     }
 }

@@ -108,9 +108,9 @@ QRect DisplayAccessible::characterRect(int offset) const {
     const int at = std::min(offset, static_cast<int>(text.size()));
     const QFontMetrics metrics = display->fontMetrics();
     const QRect area = display->contentsRect().marginsRemoved(display->textMargins());
-    const QRect line = QStyle::alignedRect(
-        display->layoutDirection(), display->alignment(),
-        QSize(metrics.horizontalAdvance(text), metrics.height()), area);
+    const QRect line =
+        QStyle::alignedRect(display->layoutDirection(), display->alignment(),
+                            QSize(metrics.horizontalAdvance(text), metrics.height()), area);
     // The place after the last character is where one more would go.
     const int width = at < text.size() ? metrics.horizontalAdvance(text.at(at)) : 1;
     const QPoint topLeft(line.left() + metrics.horizontalAdvance(text.left(at)), line.top());

@@ -32,8 +32,7 @@ ScreenKeeper::ScreenKeeper(QWidget& window) : QObject(&window), window_(window) 
 bool ScreenKeeper::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &window_ && event->type() == QEvent::Show && window_.windowHandle()) {
         QWindow* handle = window_.windowHandle();
-        connect(handle, &QWindow::screenChanged, this, &ScreenKeeper::Watch,
-                Qt::UniqueConnection);
+        connect(handle, &QWindow::screenChanged, this, &ScreenKeeper::Watch, Qt::UniqueConnection);
         Watch(handle->screen());
     }
     return false;

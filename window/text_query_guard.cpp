@@ -53,8 +53,7 @@ QString TextQueryGuard::introspect(const QString& path) const {
     return bridge_ ? bridge_->introspect(path) : QString();
 }
 
-bool TextQueryGuard::handleMessage(const QDBusMessage& message,
-                                   const QDBusConnection& connection) {
+bool TextQueryGuard::handleMessage(const QDBusMessage& message, const QDBusConnection& connection) {
     if (!bridge_) {
         return false;
     }

@@ -17,20 +17,20 @@ private slots:
         QTest::addColumn<QRect>("available");
         QTest::addColumn<QPoint>("topLeft");
         const QRect screen(0, 0, 1280, 1024);
-        QTest::newRow("fits where it was designed") << QRect(350, 124, 300, 400) << screen
-                                                    << QPoint(350, 124);
-        QTest::newRow("touching the far edges") << QRect(980, 624, 300, 400) << screen
-                                                << QPoint(980, 624);
-        QTest::newRow("one pixel past the right") << QRect(981, 124, 300, 400) << screen
-                                                  << QPoint(980, 124);
-        QTest::newRow("off the small screen") << QRect(350, 124, 200, 150)
-                                              << QRect(0, 0, 320, 240) << QPoint(120, 90);
-        QTest::newRow("above and left") << QRect(-50, -20, 100, 100) << QRect(0, 0, 640, 480)
-                                        << QPoint(0, 0);
-        QTest::newRow("under a top panel") << QRect(10, 0, 300, 400) << QRect(0, 30, 1280, 994)
-                                           << QPoint(10, 30);
-        QTest::newRow("on a second screen") << QRect(350, 124, 300, 400)
-                                            << QRect(1280, 0, 1024, 768) << QPoint(1280, 124);
+        QTest::newRow("fits where it was designed")
+            << QRect(350, 124, 300, 400) << screen << QPoint(350, 124);
+        QTest::newRow("touching the far edges")
+            << QRect(980, 624, 300, 400) << screen << QPoint(980, 624);
+        QTest::newRow("one pixel past the right")
+            << QRect(981, 124, 300, 400) << screen << QPoint(980, 124);
+        QTest::newRow("off the small screen")
+            << QRect(350, 124, 200, 150) << QRect(0, 0, 320, 240) << QPoint(120, 90);
+        QTest::newRow("above and left")
+            << QRect(-50, -20, 100, 100) << QRect(0, 0, 640, 480) << QPoint(0, 0);
+        QTest::newRow("under a top panel")
+            << QRect(10, 0, 300, 400) << QRect(0, 30, 1280, 994) << QPoint(10, 30);
+        QTest::newRow("on a second screen")
+            << QRect(350, 124, 300, 400) << QRect(1280, 0, 1024, 768) << QPoint(1280, 124);
         QTest::newRow("wider than the screen, corner inside")
             << QRect(100, 50, 400, 150) << QRect(0, 0, 320, 240) << QPoint(100, 50);
         QTest::newRow("wider than the screen, corner off it")
