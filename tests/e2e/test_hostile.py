@@ -369,7 +369,11 @@ class XServerGoneTest(unittest.TestCase):
     def test_program_ends_cleanly(self):
         desktop = desktop_or_skip(session_bus=False)
         self.addCleanup(desktop.close)
-        program = subprocess.Popen([FreshProgramTest.binary], env=desktop.env,
+        # Full stacks, so that the suppressions can name the function that leaks in a library
+        # without frame pointers.
+        env = dict(desktop.env,
+                   LSAN_OPTIONS=os.environ.get("LSAN_OPTIONS", "") + ":fast_unwind_on_malloc=0")
+        program = subprocess.Popen([FreshProgramTest.binary], env=env,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
         self.addCleanup(program.kill)
         desktop.window_geometry(TITLE)
