@@ -452,60 +452,6 @@ class Compositor:
         time.sleep(0.2)
 
 
-class ProtocolLog:
-    """What a Wayland client wrote with WAYLAND_DEBUG=client: one line per request (\"->\") or
-    event, each with its time in milliseconds."""
-
-    _line = re.compile(r"^\[\s*([0-9.]+)\]\s+(->\s+)?(\S+?)@(\d+)\.(\w+)\((.*)\)\s*$")
-
-    def __init__(self, path):
-        self.path = path
-
-    def messages(self, since=0):
-        """(index, time, is request, interface, object id, message, arguments) from line since."""
-        with open(self.path, errors="replace") as log:
-            lines = log.read().splitlines()
-        found = []
-        for index, line in enumerate(lines[since:], since):
-            match = self._line.match(line)
-            if match:
-                found.append((index, float(match[1]), bool(match[2]), match[3], int(match[4]),
-                              match[5], match[6]))
-        return found
-
-    def end(self):
-        with open(self.path, errors="replace") as log:
-            return len(log.read().splitlines())
-
-    def count(self, interface, message, since=0):
-        return sum(1 for m in self.messages(since) if m[3] == interface and m[5] == message)
-
-    def toplevels(self):
-        """Each top-level surface the client made: {object id: (title, parent id or None)}."""
-        toplevels = {}
-        for _, _, request, interface, number, message, arguments in self.messages():
-            if not request:
-                continue
-            if interface == "xdg_surface" and message == "get_toplevel":
-                toplevels[int(re.search(r"xdg_toplevel@(\d+)", arguments)[1])] = [None, None]
-            elif interface == "xdg_toplevel" and number in toplevels:
-                if message == "set_title":
-                    toplevels[number][0] = arguments.strip('"')
-                elif message == "set_parent":
-                    parent = re.search(r"xdg_toplevel@(\d+)", arguments)
-                    toplevels[number][1] = int(parent[1]) if parent else None
-        return {number: tuple(value) for number, value in toplevels.items()}
-
-
-    def xdg_surface_of(self, toplevel):
-        """The xdg_surface object that a top-level was made from."""
-        for _, _, request, interface, number, message, arguments in self.messages():
-            if (request and message == "get_toplevel" and
-                    re.search(rf"xdg_toplevel@{toplevel}\b", arguments)):
-                return number
-        return None
-
-
 class AccessibleEvents:
     """The accessibility bus's events of the given types, as a screen reader receives them. Each
     is kept as (type, role, name, detail1, source), read when it is taken off the bus."""

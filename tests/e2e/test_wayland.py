@@ -8,8 +8,9 @@ import os
 import time
 import unittest
 
-from desktop_session import Compositor, Program, ProtocolLog, shared_desktop, wait_for
+from desktop_session import Compositor, Program, shared_desktop, wait_for
 from pyatspi import ROLE_MENU_BAR, ROLE_MENU_ITEM, ROLE_PUSH_BUTTON, ROLE_TEXT
+from protocol_log import ProtocolLog
 from sequence import Sequence
 
 BINARY = os.environ.get("JUMPYPAD_BINARY", "build/jumpypad")
@@ -119,13 +120,13 @@ class WaylandTest(unittest.TestCase):
         self.assertNotIn(self.program.process.pid, clients)
 
     def test_renders_at_the_output_scale(self):
-        scales = [m[6] for m in self.log.messages() if m[3] == "wl_surface" and
-                  m[5] == "set_buffer_scale"]
-        self.assertIn(str(self.scale), scales)
-        geometry = [m[6] for m in self.log.messages() if m[5] == "set_window_geometry"][-1]
-        surface_width = int(geometry.split(",")[2])
-        buffers = [int(m[6].split(",")[2]) for m in self.log.messages()
-                   if m[5] == "create_buffer"]
+        messages = self.log.messages()
+        scales = [m.arguments[0] for m in messages if m.interface == "wl_surface" and
+                  m.name == "set_buffer_scale"]
+        self.assertIn(self.scale, scales)
+        surface_width = [m.arguments[2] for m in messages if m.name == "set_window_geometry"][-1]
+        # create_buffer(new id, offset, width, height, stride, format)
+        buffers = [m.arguments[2] for m in messages if m.name == "create_buffer"]
         self.assertIn(surface_width * self.scale, buffers)
 
     def test_first_jumps(self):
@@ -191,16 +192,17 @@ class WaylandTest(unittest.TestCase):
         left, top, right, bottom = self.box_on_screen(button)
         mark = self.log.end()
         self.move_to(((left + right) // 2, (top + bottom) // 2))
-        wait_for(lambda: any(m[5] == "get_popup" for m in self.log.messages(mark)), timeout=5,
+        wait_for(lambda: any(m.name == "get_popup" for m in self.log.messages(mark)), timeout=5,
                  what="the hint's pop-up")
         messages = self.log.messages(mark)
-        arrived = next(m[1] for m in messages if m[3] == "wl_pointer" and not m[2])
-        shown = next(m[1] for m in messages if m[5] == "get_popup")
+        arrived = next(m.time for m in messages if m.interface == "wl_pointer" and not m.request)
+        shown = next(m.time for m in messages if m.name == "get_popup")
         self.assertGreaterEqual(shown - arrived, 800)
         self.assertLess(shown - arrived, 2000)
         main = self.log.xdg_surface_of(next(iter(self.log.toplevels())))
-        popup = next(m for m in messages if m[5] == "get_popup")
-        self.assertIn(f"xdg_surface@{main},", popup[6])  # a pop-up of the main window
+        popup = next(m for m in messages if m.name == "get_popup")
+        # get_popup(new id xdg_popup, parent xdg_surface, positioner): a pop-up of the main window
+        self.assertEqual(popup.arguments[1], ("xdg_surface", main))
         yellow = wait_for(lambda: self.desktop.screenshot().bounds(HINT_YELLOW),
                           what="the hint on the screen")
         # The frame is a 1-pixel line around the yellow.

@@ -1,0 +1,141 @@
+# SPDX-License-Identifier: MIT
+"""What a Wayland client wrote with WAYLAND_DEBUG=client, read as messages whatever the version
+of libwayland that wrote it:
+
+    [2478526.181]  -> xdg_surface@18.get_toplevel(new id xdg_toplevel@19)          (1.21)
+    [2468427.217] {Default Queue}  -> xdg_surface#19.get_toplevel(new id ...#20)   (1.23)
+    [16:19:44.318148] {Default Queue}  -> xdg_surface#20.get_toplevel(...)         (1.26)
+
+The time is the client's monotonic clock in milliseconds, or from 1.26 on the wall clock; the
+queue's name comes in from 1.23, and objects are named with "#" instead of "@". Events that
+libwayland discarded (for an object already gone) were never delivered and are left out, as are
+the other lines a client writes on its standard error."""
+
+import collections
+import re
+
+# One message: its line's index in the log, its time in milliseconds, whether the client sent it
+# (a request) or received it (an event), the object's interface and id, the message's name and
+# its arguments as values (see Arguments).
+Message = collections.namedtuple(
+    "Message", "index time request interface object name arguments")
+# An object as an argument: its interface ("[unknown]" for a new id libwayland cannot name).
+Object = collections.namedtuple("Object", "interface id")
+
+_LINE = re.compile(r"""
+    ^\[\s*(?:(?P<hours>\d+):(?P<minutes>\d+):(?P<seconds>[0-9.]+)|(?P<milliseconds>[0-9.]+))\]
+    \s+(?:\{[^}]*\}\s+)?
+    (?P<request>->\s+)?
+    (?P<interface>[\w\[\]]+)[@\#](?P<object>\d+)\.(?P<name>\w+)\((?P<arguments>.*)\)\s*$
+    """, re.VERBOSE)
+
+_ARGUMENT = re.compile(r"""
+    \s*(?:
+        "(?P<string>(?:[^"\\]|\\.)*)"
+      | (?P<nil>nil)
+      | (?:new\ id\ )?(?P<interface>[\w\[\]]+)[@\#](?P<id>\d+)
+      | (?P<fixed>-?\d+\.\d+)
+      | (?P<integer>-?\d+)
+      | (?P<other>[^,]*)
+    )\s*(?:,|$)""", re.VERBOSE)
+
+_DAY_MS = 24 * 3600 * 1000
+
+
+def arguments(text):
+    """A message's arguments as values: a str for a string, an int or a float for a number,
+    None for nil, an Object for an object or a new id; anything else (fd 13, array[12]) as its
+    text."""
+    values = []
+    position = 0
+    while position < len(text):
+        match = _ARGUMENT.match(text, position)
+        if match.end() == position:  # nothing left but spaces
+            break
+        position = match.end()
+        if match["string"] is not None:
+            values.append(match["string"])
+        elif match["nil"]:
+            values.append(None)
+        elif match["id"]:
+            values.append(Object(match["interface"], int(match["id"])))
+        elif match["fixed"]:
+            values.append(float(match["fixed"]))
+        elif match["integer"]:
+            values.append(int(match["integer"]))
+        else:
+            values.append(match["other"].strip())
+    return tuple(values)
+
+
+def parse(lines, since=0):
+    """The messages among lines, from index since on."""
+    found = []
+    midnights = 0
+    last = None
+    for index, line in enumerate(lines[since:], since):
+        match = _LINE.match(line)
+        if not match:
+            continue
+        if match["milliseconds"] is not None:
+            time = float(match["milliseconds"])
+        else:
+            time = ((int(match["hours"]) * 60 + int(match["minutes"])) * 60 +
+                    float(match["seconds"])) * 1000 + midnights * _DAY_MS
+            if last is not None and time < last - _DAY_MS / 2:  # the wall clock passed midnight
+                midnights += 1
+                time += _DAY_MS
+        last = time
+        found.append(Message(index, time, bool(match["request"]), match["interface"],
+                             int(match["object"]), match["name"],
+                             arguments(match["arguments"])))
+    return found
+
+
+class ProtocolLog:
+    """A client's protocol log as it grows, in a file."""
+
+    def __init__(self, path):
+        self.path = path
+
+    def _lines(self):
+        with open(self.path, errors="replace") as log:
+            return log.read().splitlines()
+
+    def messages(self, since=0):
+        """The messages from line since on."""
+        return parse(self._lines(), since)
+
+    def end(self):
+        return len(self._lines())
+
+    def count(self, interface, name, since=0):
+        return sum(1 for m in self.messages(since) if m.interface == interface and m.name == name)
+
+    def toplevels(self):
+        """Each top-level surface the client made: {object id: (title, parent id or None)}."""
+        return toplevels(self.messages())
+
+    def xdg_surface_of(self, toplevel):
+        """The xdg_surface object that a top-level was made from."""
+        for m in self.messages():
+            if m.request and m.name == "get_toplevel" and m.arguments[0].id == toplevel:
+                return m.object
+        return None
+
+
+def toplevels(messages):
+    """Each top-level surface made in messages: {object id: (title, parent id or None)}."""
+    found = {}
+    for m in messages:
+        if not m.request:
+            continue
+        if m.interface == "xdg_surface" and m.name == "get_toplevel":
+            found[m.arguments[0].id] = [None, None]
+        elif m.interface == "xdg_toplevel" and m.object in found:
+            if m.name == "set_title":
+                found[m.object][0] = m.arguments[0]
+            elif m.name == "set_parent":
+                parent = m.arguments[0]
+                found[m.object][1] = parent.id if parent else None
+    return {number: tuple(value) for number, value in found.items()}
