@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QScreen>
+#include <QWindow>
 #include <QWidget>
 
 #include <algorithm>
@@ -33,6 +34,12 @@ std::unique_ptr<QLabel> MakeHintWindow(QWidget& owner) {
     colours.setColor(QPalette::WindowText, Qt::black);
     window->setPalette(colours);
     window->setAutoFillBackground(true);
+    // On Wayland the pop-up is placed by the one-pixel rectangle at its position: Qt 6.11 anchors
+    // a tool tip at that rectangle's right edge, a pixel right of the place. Anchored at its
+    // top-left corner, as earlier Qt does by default, the hint stands where it is moved to.
+    window->winId();
+    window->windowHandle()->setProperty("_q_waylandPopupAnchor",
+                                        QVariant::fromValue(Qt::Edges(Qt::TopEdge | Qt::LeftEdge)));
     return window;
 }
 
