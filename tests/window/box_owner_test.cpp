@@ -67,7 +67,7 @@ private slots:
             QTRY_VERIFY(box.isMinimized());
             // The user brings the main window back.
             form_->showNormal();
-            QApplication::setActiveWindow(form_.get());
+            form_->activateWindow();
             cameBack = QTest::qWaitFor([&] { return box.isVisible() && !box.isMinimized(); });
         });
         QVERIFY(cameBack);

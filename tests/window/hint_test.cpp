@@ -4,6 +4,7 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QTest>
+#include <QWindow>
 
 #include "hint_controller.h"
 #include "tbitbtn.h"
@@ -112,9 +113,12 @@ private slots:
     }
 
     void onlyInTheForeground() {
-        // Another program takes the foreground.
-        QApplication::setActiveWindow(nullptr);
-        QTRY_VERIFY(!QApplication::activeWindow());
+        // Another program takes the foreground: a window without widgets stands for its window.
+        QWindow otherProgram;
+        otherProgram.show();
+        otherProgram.requestActivate();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), &otherProgram);
+        QVERIFY(!QApplication::activeWindow());
         QTest::mouseMove(form_->BitBtn1);
         QTest::qWait(kPauseMs + 300);
         QVERIFY(!Hint());
