@@ -72,9 +72,12 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
     if (className == QLatin1String(TEdit::staticMetaObject.className())) {
         return new DisplayAccessible(static_cast<TEdit*>(object));
     }
-    if (className == QLatin1String(DisplayAnnouncer::staticMetaObject.className())) {
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    if (className == QLatin1String("QWidget") &&
+        object->objectName() == DisplayAnnouncer::NotificationName) {
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
     }
+#endif
     if (className == QLatin1String("QWidget") && IsClientArea(object)) {
         return new ClientAreaAccessible(static_cast<QWidget*>(object));
     }

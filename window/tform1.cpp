@@ -94,7 +94,7 @@ TForm1::TForm1(ErrorReport& errors, const QString& layout) {
     }
     navigation_ = std::make_unique<KeyboardNavigation>(*centralWidget());
     hints_ = std::make_unique<HintController>(*centralWidget());
-    announcer_ = new DisplayAnnouncer(centralWidget());
+    announcer_ = std::make_unique<DisplayAnnouncer>(*Edit1);
     new ScreenKeeper(*this);
     DescribeControls();
 }

@@ -117,7 +117,7 @@ private:
     std::uint32_t color_ = 0;
     std::unique_ptr<KeyboardNavigation> navigation_;
     std::unique_ptr<HintController> hints_;
-    DisplayAnnouncer* announcer_ = nullptr;
+    std::unique_ptr<DisplayAnnouncer> announcer_;
 };
 
 // The one main window, from its creation to the end of the program.

@@ -454,7 +454,8 @@ class Compositor:
 
 class AccessibleEvents:
     """The accessibility bus's events of the given types, as a screen reader receives them. Each
-    is kept as (type, role, name, detail1, source), read when it is taken off the bus."""
+    is kept as (type, role, name, detail1, source, text), read when it is taken off the bus; text
+    is what an announcement says (None for other events)."""
 
     def __init__(self, atspi, *types):
         from gi.repository import GLib
@@ -467,8 +468,9 @@ class AccessibleEvents:
 
     def _record(self, event):
         try:
+            text = event.any_data if isinstance(event.any_data, str) else None
             self.seen.append((event.type, event.source.getRole(), event.source.name,
-                              event.detail1, event.source))
+                              event.detail1, event.source, text))
         except Exception:  # a source that is gone by now says nothing
             pass
 

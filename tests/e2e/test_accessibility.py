@@ -3,6 +3,7 @@
 is heard when the display changes, where the focus goes after a box, and the menu by keyboard.
 Everything is read through the accessibility bus, as Orca reads it."""
 
+import os
 import unittest
 
 from desktop_session import AccessibleEvents, FreshProgramTest, wait_for
@@ -18,12 +19,16 @@ KEY_DESCRIPTIONS = [
 COLOUR_BUTTON = "Play with Form Colours"
 FOCUSED = "object:state-changed:focused"
 SHOWING = "object:state-changed:showing"
+ANNOUNCEMENT = "object:announcement"
+# From Qt 6.8 on the display announces its text; before, a notification named with it shows.
+QT_VERSION = tuple(int(part) for part in os.environ["JUMPYPAD_QT_VERSION"].split(".")[:2])
+ANNOUNCES = QT_VERSION >= (6, 8)
 
 
 class AccessibilityTest(FreshProgramTest):
     def setUp(self):
         # Listening before the program starts, so that it knows from the first event on.
-        self.events = AccessibleEvents(self.desktop.atspi, FOCUSED, SHOWING)
+        self.events = AccessibleEvents(self.desktop.atspi, FOCUSED, SHOWING, ANNOUNCEMENT)
         self.addCleanup(self.events.close)
         super().setUp()
         self.atspi = self.desktop.atspi
@@ -56,7 +61,8 @@ class AccessibilityTest(FreshProgramTest):
         # The bevels are decoration: the client area holds only controls.
         client_area = display.parent
         roles = {client_area.getChildAtIndex(i).getRole() for i in range(client_area.childCount)}
-        self.assertEqual(roles, {ROLE_NOTIFICATION, ROLE_PUSH_BUTTON, ROLE_TEXT})
+        self.assertEqual(roles, {ROLE_PUSH_BUTTON, ROLE_TEXT} |
+                         (set() if ANNOUNCES else {ROLE_NOTIFICATION}))
 
         menu_bar = self.program.find(role=ROLE_MENU_BAR, name="Main menu")
         self.assertEqual([(menu_bar.getChildAtIndex(i).getRole(),
@@ -68,15 +74,24 @@ class AccessibilityTest(FreshProgramTest):
         self.keys("Right", "Return", "Right", "Return")  # "1" then "2", pressed with Enter
 
         def announcements(events):
-            return [e for e in events if e[0] == SHOWING and e[1] == ROLE_NOTIFICATION and e[3]]
-        shown = self.events.wait_for(lambda events: len(announcements(events)) == 2,
-                                     what="one notification for each press")
-        self.assertEqual(announcements(shown)[-1][2], "12")
+            if ANNOUNCES:
+                return [e[5] for e in events
+                        if e[0] == ANNOUNCEMENT and e[1] == ROLE_TEXT and e[2] == "Display"]
+            return [e[2] for e in events if e[0] == SHOWING and e[1] == ROLE_NOTIFICATION and e[3]]
+
+        def check(heard, expected):
+            if ANNOUNCES:
+                self.assertEqual(heard, expected)
+            else:  # a notification's name is read when its event is taken: the last one's is sure
+                self.assertEqual(heard[-1], expected[-1])
+        heard = self.events.wait_for(lambda events: len(announcements(events)) == 2,
+                                     what="one announcement for each press")
+        check(announcements(heard), ["1", "12"])
         self.assertEqual(self.program.display_text(), "12")
         self.program.click(self.program.key("+"))
         self.events.wait_for(lambda events: len(announcements(events)) == 3,
                              what="the click announced")
-        self.assertEqual(announcements(self.events.take())[-1][2], "Empty")
+        check(announcements(self.events.take()), ["1", "12", "Empty"])
 
     def test_focus_comes_back_after_each_box(self):
         self.program.activate()

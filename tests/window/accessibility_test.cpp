@@ -22,12 +22,24 @@ QAccessibleInterface* Accessible(QObject* object) {
 }
 
 // What reaches assistive technologies, seen from inside the program (the offscreen platform has
-// no accessibility bridge to send events through): each time a notification is shown, with the
-// name it has then; and, in order, each control that takes the focus, with nullptr where a box
-// was shown.
+// no accessibility bridge to send events through): each announcement of the display's text
+// (from Qt 6.8 an announcement event, before it a notification shown, named with the text); and,
+// in order, each control that takes the focus, with nullptr where a box was shown.
 class Witness : public QObject {
 public:
-    Witness() { qApp->installEventFilter(this); }
+    Witness() {
+        qApp->installEventFilter(this);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        current = this;
+        previous_ = QAccessible::installUpdateHandler(&Witness::Update);
+#endif
+    }
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    ~Witness() override {
+        QAccessible::installUpdateHandler(previous_);
+        current = nullptr;
+    }
+#endif
 
     QStringList announcements;
     QList<QObject*> boxesAndFocus;
@@ -35,10 +47,12 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Show && watched->isWidgetType()) {
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
             QAccessibleInterface* shown = Accessible(watched);
             if (shown && shown->role() == QAccessible::Notification) {
                 announcements.append(shown->text(QAccessible::Name));
             }
+#endif
             if (qobject_cast<QMessageBox*>(watched)) {
                 boxesAndFocus.append(nullptr);
             }
@@ -47,6 +61,20 @@ protected:
         }
         return false;
     }
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+private:
+    // Qt hands every accessibility update to this handler in place of a bridge.
+    static void Update(QAccessibleEvent* event) {
+        if (event->type() == QAccessible::Announcement) {
+            current->announcements.append(
+                static_cast<QAccessibleAnnouncementEvent*>(event)->message());
+        }
+    }
+
+    static inline Witness* current = nullptr;
+    QAccessible::UpdateHandler previous_ = nullptr;
+#endif
 };
 
 }  // namespace
@@ -73,7 +101,10 @@ private slots:
 private:
     void Type(const QString& captions, bool byKeyboard);
 
-    void AfterStart() override { witness_ = std::make_unique<Witness>(); }
+    void AfterStart() override {
+        witness_.reset();  // one at a time: it holds Qt's one update handler
+        witness_ = std::make_unique<Witness>();
+    }
 
     std::unique_ptr<Witness> witness_;
 };
@@ -120,8 +151,13 @@ void AccessibilityTest::bevelsLeftOut() {
     QVERIFY(children.contains(form_->Edit1));
     QVERIFY(children.contains(form_->Button17));
     QVERIFY(children.contains(form_->BitBtn1));
-    // The display, 17 keys, the colour button and the announcer.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // The display, 17 keys and the colour button.
+    QCOMPARE(children.size(), 19);
+#else
+    // The display, 17 keys, the colour button and the notification that announces the display.
     QCOMPARE(children.size(), 20);
+#endif
 }
 
 void AccessibilityTest::menu() {
