@@ -41,9 +41,9 @@ def main():
             application, lambda node: node.getRole() == pyatspi.ROLE_FRAME), "window")
         buttons = wait_for(lambda: pyatspi.findAllDescendants(
             frame, lambda node: node.getRole() == pyatspi.ROLE_PUSH_BUTTON), "push buttons")
-        window = frame.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        window = frame.get_extents(pyatspi.DESKTOP_COORDS)
         for button in buttons:
-            box = button.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            box = button.get_extents(pyatspi.DESKTOP_COORDS)
             print(f"{button.name} {box.x - window.x},{box.y - window.y},{box.width},{box.height}")
     finally:
         program.kill()

@@ -18,6 +18,7 @@ import time
 import unittest
 
 from pyatspi import ROLE_ALERT, ROLE_DIALOG, ROLE_FRAME, ROLE_PUSH_BUTTON, ROLE_TEXT
+from gi.repository import Atspi  # after pyatspi, which asks for its version
 
 # The keys' captions in the order of their names, Button1 to Button17 (core/keypad.h).
 KEYPAD_CAPTIONS = "1234567890.+-*/=C"
@@ -617,7 +618,7 @@ class Program:
         return self.find(role=ROLE_PUSH_BUTTON, name=caption, within=self.window)
 
     def extents(self, accessible):
-        box = accessible.queryComponent().getExtents(self.desktop.atspi.DESKTOP_COORDS)
+        box = accessible.get_extents(self.desktop.atspi.DESKTOP_COORDS)
         return box.x, box.y, box.width, box.height
 
     def centre(self, accessible):
@@ -626,7 +627,7 @@ class Program:
 
     def display_text(self):
         display = self.find(role=ROLE_TEXT, name="Display", within=self.window)
-        return display.queryText().getText(0, -1)
+        return Atspi.Text.get_text(display, 0, -1)
 
     def point_at(self, accessible):
         """Moves the pointer onto it in one motion, and back where it was before it moved."""
