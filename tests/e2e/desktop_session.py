@@ -650,6 +650,11 @@ class Program:
             self.process.kill()
             self.process.wait()
 
+    def memory_kilobytes(self):
+        """Resident and private anonymous memory, in kB."""
+        with open(f"/proc/{self.process.pid}/smaps_rollup") as summary:
+            return memory_kilobytes(summary.read())
+
     def resident_kilobytes(self):
         with open(f"/proc/{self.process.pid}/status") as status:
             for line in status:
@@ -668,6 +673,12 @@ class Program:
 
     def wait_for_exit(self, timeout=10.0):
         return self.process.wait(timeout=timeout)
+
+
+def memory_kilobytes(summary):
+    """Resident and private anonymous memory, in kB, from a process's smaps_rollup."""
+    fields = dict(line.split(":", 1) for line in summary.splitlines() if ":" in line)
+    return int(fields["Rss"].split()[0]), int(fields["Anonymous"].split()[0])
 
 
 class FreshProgramTest(unittest.TestCase):

@@ -1,9 +1,11 @@
 # SPDX-License-Identifier: MIT
 """Long sessions of message boxes: thousands of error boxes and About boxes, opened and dismissed
-with real X input, leave the program's memory where it was."""
+with real X input, leave the program's memory where it was once Qt's own caches have filled.
+A bare Qt program showing as many boxes on the same Qt says how far Qt itself goes."""
 
 import os
 import re
+import subprocess
 import unittest
 
 from desktop_session import FreshProgramTest, wait_for
@@ -13,13 +15,30 @@ SANITIZED = os.environ.get("JUMPYPAD_SANITIZED") == "1"
 # The sanitized program is several times slower, and its memory is mostly the sanitizer's: it
 # gets fewer boxes and no budget.
 BOXES = 1_000 if SANITIZED else 10_000
-SETTLING = 100  # boxes before the first reading: Qt fills its caches on the first few
-BUDGET_KB = 1024
+# Boxes before the first reading: Qt's own caches grow over the first boxes (on Qt 6.8 by about
+# 12 MB over 1,500 of them), then stay as they are.
+SETTLED = 100 if SANITIZED else 2_000
+BUDGET_KB = 1024  # what the program may add to Qt's own growth after that, each of RSS and private
+BARE_BOX_LOOP = os.environ.get("JUMPYPAD_BARE_BOX_LOOP", "build/tests/e2e/bare_box_loop")
 
 
 class BoxStormTest(FreshProgramTest):
     """Boxes paced by the X server's own reports rather than by AT-SPI, which would take longer
     than the boxes themselves."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.bare_growth = None if SANITIZED else cls.measure_bare_loop()
+
+    @classmethod
+    def measure_bare_loop(cls):
+        """What RSS and private memory a bare Qt program's boxes add from box SETTLED to BOXES."""
+        run = subprocess.run([BARE_BOX_LOOP, str(SETTLED), str(BOXES)], env=cls.desktop.env,
+                             capture_output=True, text=True, timeout=300, check=True)
+        readings = {int(box): (int(rss), int(private)) for box, rss, private in
+                    (line.split() for line in run.stdout.splitlines())}
+        return tuple(after - before for before, after in zip(readings[SETTLED], readings[BOXES]))
 
     def setUp(self):
         super().setUp()
@@ -47,14 +66,18 @@ class BoxStormTest(FreshProgramTest):
         self.windows.give_focus(self.main_window)
 
     def assert_memory_flat(self, opener, dismiss_key):
-        for count in range(BOXES):
-            if count == SETTLING:
-                before = self.program.resident_kilobytes()
+        for count in range(1, BOXES + 1):
             self.dismiss(self.open_box(opener), dismiss_key)
-        growth = self.program.resident_kilobytes() - before
+            if count == SETTLED:
+                before = self.program.memory_kilobytes()
+        after = self.program.memory_kilobytes()
         if not SANITIZED:
-            self.assertLess(growth, BUDGET_KB,
-                            f"resident memory grew by {growth} kB over {BOXES - SETTLING} boxes")
+            for what, settled, end, bare in zip(("resident", "private"), before, after,
+                                                self.bare_growth):
+                grown = end - settled
+                self.assertLess(grown, BUDGET_KB + max(bare, 0),
+                                f"{what} memory grew by {grown} kB from box {SETTLED} to box "
+                                f"{BOXES}; a bare Qt program's by {bare} kB")
         self.assertEqual(self.program.dialogs(), [])
         self.assertIsNone(self.program.process.poll())
 
