@@ -18,7 +18,7 @@ import time
 import unittest
 
 from pyatspi import ROLE_ALERT, ROLE_DIALOG, ROLE_FRAME, ROLE_PUSH_BUTTON, ROLE_TEXT
-from gi.repository import Atspi  # after pyatspi, which asks for its version
+from gi.repository import Atspi, GLib  # after pyatspi, which asks for Atspi's version
 
 # The keys' captions in the order of their names, Button1 to Button17 (core/keypad.h).
 KEYPAD_CAPTIONS = "1234567890.+-*/=C"
@@ -459,7 +459,6 @@ class AccessibleEvents:
     is what an announcement says (None for other events)."""
 
     def __init__(self, atspi, *types):
-        from gi.repository import GLib
         self._context = GLib.MainContext.default()
         self._atspi = atspi
         self._types = types
@@ -667,8 +666,11 @@ class Program:
         found = []
         for index in range(self.application.childCount):
             window = self.application.getChildAtIndex(index)
-            if window is not None and window.getRole() in (ROLE_DIALOG, ROLE_ALERT):
-                found.append(window)
+            try:
+                if window is not None and window.getRole() in (ROLE_DIALOG, ROLE_ALERT):
+                    found.append(window)
+            except GLib.GError:  # a box that closed while it was listed is gone
+                pass
         return found
 
     def wait_for_exit(self, timeout=10.0):
