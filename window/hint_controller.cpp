@@ -6,8 +6,8 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QScreen>
-#include <QWindow>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 

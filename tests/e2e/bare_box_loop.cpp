@@ -25,7 +25,10 @@ long MemoryField(const QByteArray& summary, const QByteArray& field) {
         return -1;
     }
     const qsizetype start = at + field.size() + 2;
-    return summary.mid(start, summary.indexOf('\n', start) - start).trimmed().split(' ')[0].toLong();
+    return summary.mid(start, summary.indexOf('\n', start) - start)
+        .trimmed()
+        .split(' ')[0]
+        .toLong();
 }
 
 }  // namespace
