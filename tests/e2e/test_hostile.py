@@ -10,6 +10,7 @@ import signal
 import tempfile
 import time
 import unittest
+import warnings
 
 import subprocess
 
@@ -135,7 +136,11 @@ class HostileClientTest(FreshProgramTest):
             ("RemoveSelection", lambda: text.removeSelection(INT_MAX)),
         ]
         for name, query in queries:
-            with self.subTest(call=name):
+            with self.subTest(call=name), warnings.catch_warnings():
+                # A screen reader may still call the text methods that newer AT-SPI client
+                # libraries mark deprecated: the program must answer those too.
+                warnings.filterwarnings("ignore", r"Atspi\.Text\.get_text_\w+ is deprecated",
+                                        DeprecationWarning)
                 started = time.monotonic()
                 query()
                 self.assertLess(time.monotonic() - started, ANSWER_MS / 1000)
