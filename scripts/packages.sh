@@ -1,9 +1,12 @@
 # SPDX-License-Identifier: MIT
-# The Debian packages the build and the tests need; sourced by run.sh and test.sh.
+# The Debian packages the build and the tests need; sourced by run.sh and test.sh. Every name
+# exists on Debian 12, 13 and testing: where Debian versions a package per toolchain, the
+# unversioned name follows each release's default.
 BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev
     fonts-dejavu-core libgtest-dev)
 # Running natively in a Wayland session takes Qt's Wayland platform.
 WAYLAND_PACKAGES=(qt6-wayland)
+# The normal build's whole suite.
 TEST_PACKAGES=(
     # the end-to-end tests: the program on Xvfb with an accessibility bus and real X input
     xvfb xauth xdotool dbus-daemon at-spi2-core python3-pyatspi python3-xlib
@@ -18,8 +21,10 @@ TEST_PACKAGES=(
     desktop-file-utils appstream dpkg-dev file lintian man-db
     # the benchmarks, built and run once briefly (XDamage and XTest for the desktop probes)
     libbenchmark-dev libx11-dev libxdamage-dev libxtst-dev
-    # the fuzzer and the sanitizers
-    clang libclang-rt-14-dev
     # the leak check
     valgrind
 )
+# The fuzzers: clang with its libFuzzer runtime (the sanitizer build uses g++'s own runtimes).
+FUZZ_PACKAGES=(clang libclang-rt-dev)
+# The suite on the other Debian releases, each in a fresh chroot.
+RELEASE_PACKAGES=(debootstrap debian-archive-keyring)
