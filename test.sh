@@ -2,27 +2,52 @@
 # SPDX-License-Identifier: MIT
 # Builds JumpyPad and runs every test (installing what they need): the whole suite in a normal
 # build, a release build without the tests, the suite again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then the calculator core's fuzzer for a bounded time (FUZZ_SECONDS,
-# 60 by default). This is what CI runs.
-# With --quick, for everyday work: the normal build and its tests only, without the leak check
-# and the long soak of message boxes.
+# UndefinedBehaviorSanitizer, the calculator core's fuzzer for a bounded time (FUZZ_SECONDS, 60 by
+# default), then the normal build's whole suite again on Debian 13 and Debian testing, each in a
+# fresh chroot. This is what CI runs.
+#   --quick            for everyday work: the normal build and its tests only, without the leak
+#                      check and the long soak of message boxes
+#   --normal           the normal build and its whole suite only
+#   --release RELEASE  the normal build's whole suite in a fresh chroot of one release only
+#                      (trixie or forky; needs root)
 set -euo pipefail
 cd "$(dirname "$0")"
-quick=0
+releases=(trixie forky)
+mode=all
 case "${1-}" in
     "") ;;
-    --quick) quick=1 ;;
-    *) echo "usage: $0 [--quick]" >&2; exit 2 ;;
+    --quick|--normal) mode=${1#--} ;;
+    --release) mode=release; releases=("${2:?--release needs trixie or forky}") ;;
+    *) echo "usage: $0 [--quick | --normal | --release trixie|forky]" >&2; exit 2 ;;
 esac
 source scripts/packages.sh
-scripts/ensure-packages.sh "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 jobs=$(nproc)
 
+# Each release is tried even when one before it failed.
+run_releases() {
+    scripts/ensure-packages.sh "${RELEASE_PACKAGES[@]}"
+    local release failed=()
+    for release in "${releases[@]}"; do
+        tests/releases/run-release.sh "$release" || failed+=("$release")
+    done
+    if [ ${#failed[@]} -gt 0 ]; then
+        echo "The suite failed on: ${failed[*]}" >&2
+        return 1
+    fi
+}
+if [ "$mode" = release ]; then
+    run_releases
+    exit
+fi
+
+scripts/ensure-packages.sh "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build --parallel "$jobs"
-if ((quick)); then
-    exec ctest --test-dir build --output-on-failure --parallel "$jobs" --label-exclude "memcheck|soak"
-fi
+case "$mode" in
+    quick) exec ctest --test-dir build --output-on-failure --parallel "$jobs" \
+               --label-exclude "memcheck|soak" ;;
+    normal) exec ctest --test-dir build --output-on-failure --parallel "$jobs" ;;
+esac
 ctest --test-dir build --output-on-failure --parallel "$jobs"
 
 # A packager's build without the tests: made to fail if it reaches for GoogleTest, Qt Test or
@@ -44,3 +69,5 @@ CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DJUMPYPA
     -DJUMPYPAD_FUZZ=ON -DJUMPYPAD_FUZZ_SECONDS="${FUZZ_SECONDS:-60}"
 cmake --build build-fuzz --parallel "$jobs"
 ctest --test-dir build-fuzz --output-on-failure --label-regex fuzz
+
+run_releases

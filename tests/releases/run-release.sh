@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# usage: tests/releases/run-release.sh RELEASE   (trixie: Debian 13, forky: Debian testing)
+# Runs the normal build's whole suite on another Debian release, as a new user of that release
+# would: in a fresh minimal chroot made from this machine's Debian archive, with the source tree
+# copied in and the README's test command (its normal build) run there. Exits with the suite's
+# status. The chroot is build-releases/RELEASE, made anew each run; its mounts are undone
+# whatever happens, before anything under it is removed. Needs root (debootstrap, chroot).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+release=${1:?usage: $0 RELEASE}
+case "$release" in
+    trixie) script=() ;;
+    # Testing has no debootstrap script of its own on older releases: it is made as sid is.
+    forky) script=(/usr/share/debootstrap/scripts/sid) ;;
+    *) echo "$0: unknown release $release (trixie or forky)" >&2; exit 2 ;;
+esac
+root=$PWD/build-releases/$release
+
+# The mounts under the chroot, deepest first, as the kernel lists them.
+mounts_under() {
+    awk -v root="$1" '$2 == root || index($2, root "/") == 1 { print $2 }' /proc/self/mounts |
+        sort -r
+}
+
+# Ends what still runs inside the chroot (a test's servers after an interruption), then detaches
+# its mounts: lazily, so that a busy one goes too. Nothing is removed while one is left.
+undo_chroot() {
+    local pid
+    for pid in $(ls /proc | grep -E '^[0-9]+$'); do
+        if [ "$(readlink "/proc/$pid/root" 2>/dev/null)" = "$root" ]; then
+            kill -KILL "$pid" 2>/dev/null || true
+        fi
+    done
+    local target
+    for target in $(mounts_under "$root"); do
+        umount -l "$target"
+    done
+    if [ -n "$(mounts_under "$root")" ]; then
+        echo "$0: still mounted under $root:" >&2
+        mounts_under "$root" >&2
+        return 1
+    fi
+}
+
+# On a signal, once the mounts are undone, the script ends by that signal, so that whatever
+# started it (test.sh, running the next release) stops too.
+finish() {
+    local status=$?
+    trap - EXIT INT TERM
+    undo_chroot || status=1
+    [ -z "${1-}" ] || kill -s "$1" $$
+    exit "$status"
+}
+trap finish EXIT
+trap 'finish INT' INT
+trap 'finish TERM' TERM
+
+undo_chroot
+rm -rf --one-file-system "$root"
+mkdir -p "$root"
+
+mirror=$(tests/releases/debian-mirror.sh)
+echo "== $release from $mirror"
+debootstrap --variant=minbase "$release" "$root" "$mirror" "${script[@]}" >"$root.debootstrap.log" ||
+    { tail -n 20 "$root.debootstrap.log" >&2; exit 1; }
+if [ "$release" = forky ]; then
+    # The archive's copy of testing may be older than its Release file's Valid-Until.
+    echo 'Acquire::Check-Valid-Until "false";' >"$root/etc/apt/apt.conf.d/99check-valid-until"
+fi
+cp /etc/resolv.conf "$root/etc/resolv.conf"
+
+# The work tree as it is, without build folders or the repository.
+mkdir "$root/src"
+tar -C . --exclude-vcs --exclude='./build*' -cf - . | tar -C "$root/src" -xf -
+
+mount -t proc proc "$root/proc"
+mount -t sysfs sysfs "$root/sys"
+# Bound and then made private: a mount made under them must not appear on the host's /dev.
+for device in /dev /dev/pts /dev/shm; do
+    mount --bind "$device" "$root$device"
+    mount --make-private "$root$device"
+done
+
+# In the background, so that a signal to this script is handled at once, not after the suite.
+chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 CI="${CI:-}" \
+    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+    /src/test.sh --normal &
+wait $!
