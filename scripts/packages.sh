@@ -2,8 +2,9 @@
 # The Debian packages the build and the tests need; sourced by run.sh and test.sh. Every name
 # exists on Debian 12, 13 and testing: where Debian versions a package per toolchain, the
 # unversioned name follows each release's default.
-BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev
-    fonts-dejavu-core libgtest-dev)
+BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev fonts-dejavu-core libgtest-dev
+    # the release's own hardening flags, read from dpkg-buildflags
+    dpkg-dev)
 # Running natively in a Wayland session takes Qt's Wayland platform.
 WAYLAND_PACKAGES=(qt6-wayland)
 # The normal build's whole suite.
@@ -18,7 +19,7 @@ TEST_PACKAGES=(
     # only with a working EGL, which Mesa's software renderer gives
     weston "${WAYLAND_PACKAGES[@]}" libegl-mesa0 libgl1-mesa-dri
     # the package, its desktop files and its manual page checked as a distribution does
-    desktop-file-utils appstream dpkg-dev file lintian man-db
+    desktop-file-utils appstream file lintian man-db
     # the benchmarks, built and run once briefly (XDamage and XTest for the desktop probes)
     libbenchmark-dev libx11-dev libxdamage-dev libxtst-dev
     # the leak check

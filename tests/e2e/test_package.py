@@ -38,6 +38,15 @@ def dynamic_section(binary):
     return run("readelf", "-d", str(binary), check=True).stdout
 
 
+def hardening_options():
+    """The compiler options that dpkg-buildflags adds for hardening on this release."""
+    def options(hardening):
+        flags = run("dpkg-buildflags", "--get", "CXXFLAGS", check=True,
+                    env=dict(os.environ, DEB_BUILD_MAINT_OPTIONS=f"hardening={hardening}")).stdout
+        return set(flags.split())
+    return {option for option in options("+all") - options("-all") if option.startswith("-f")}
+
+
 class PackageTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -133,6 +142,29 @@ class PackageTest(unittest.TestCase):
         for binary in [self.root / PROGRAM, Path(BUILT_PROGRAM)]:
             with self.subTest(binary=str(binary)):
                 self.assertRegex(dynamic_section(binary), r"\(FLAGS_1\).*\bNOW\b")
+
+    @unittest.skipUnless(HARDENED, NOT_HARDENED)
+    def test_every_unit_built_with_the_release_hardening(self):
+        # The compiler records its code-generation options in each unit's debug information.
+        units = run("readelf", "--debug-dump=info", "--dwarf-depth=1", BUILT_PROGRAM,
+                    check=True).stdout.split("DW_TAG_compile_unit")[1:]
+        if not units:
+            self.skipTest("the program was built without debug information")
+        wanted = hardening_options()
+        self.assertIn("-fstack-protector-strong", wanted)
+        compiled = 0
+        for unit in units:
+            name, producer = (re.search(rf"DW_AT_{field}\s*:(?: \(indirect[^)]*\):)? (.*)",
+                                        unit).group(1) for field in ("name", "producer"))
+            # Assembler units (the C library's start files) are not the compiler's.
+            if producer.startswith("GNU C"):
+                compiled += 1
+                # GCC records some options in their full form: -fcf-protection=full.
+                recorded = {form for option in producer.split()
+                            for form in (option, option.split("=")[0])}
+                with self.subTest(unit=name):
+                    self.assertEqual(wanted - recorded, set(), producer)
+        self.assertGreater(compiled, 0)
 
     def test_libraries_beside_the_working_folder_are_not_loaded(self):
         # An empty search path entry means the working folder: a Qt library planted there must
