@@ -27,7 +27,14 @@ MANUAL_PAGE = "usr/share/man/man1/jumpypad.1.gz"
 ICON_SIZES = [16, 22, 24, 32, 48, 64, 128, 256]
 SCALABLE_ICON = f"usr/share/icons/hicolor/scalable/apps/{APP_ID}.svg"
 # A finding of lintian or appstreamcli: a letter for its level, then a colon.
-FINDING = re.compile(r"^[EWIPXOC]: ", re.MULTILINE)
+FINDING = re.compile(r"^\s*[EWIPXOC]: ", re.MULTILINE)
+# lintian's: "W: package: tag context"; appstreamcli's: "W: component-id:line: tag hint".
+LINTIAN_TAG = re.compile(r"^[EWIPXOC]: \S+: (\S+)", re.MULTILINE)
+APPSTREAM_TAG = re.compile(r"^\s*[EWIP]: \S+?:\S*: (.+)$", re.MULTILINE)
+# What a release's AppStream validator asks for that the project cannot honestly give, by the
+# validator's major version. 1.x wants a homepage, and JumpyPad has none yet. 0.16 does not
+# know 1.x's <developer> tag, which took the place of <developer_name>, and only says so.
+UNANSWERABLE = {0: {"unknown-tag developer"}, 1: {"url-homepage-missing"}}
 
 
 def run(*command, **options):
@@ -45,6 +52,12 @@ def hardening_options():
                     env=dict(os.environ, DEB_BUILD_MAINT_OPTIONS=f"hardening={hardening}")).stdout
         return set(flags.split())
     return {option for option in options("+all") - options("-all") if option.startswith("-f")}
+
+
+def unanswerable_findings():
+    version = run("appstreamcli", "--version", check=True).stdout
+    major = int(re.search(r"(\d+)\.\d+", version).group(1))
+    return UNANSWERABLE.get(major, set())
 
 
 class PackageTest(unittest.TestCase):
@@ -74,8 +87,27 @@ class PackageTest(unittest.TestCase):
     def test_lintian_finds_nothing(self):
         # -I shows the informational tags too (hardening among them), --pedantic the rest.
         result = run("lintian", "-I", "--pedantic", str(self.package))
-        self.assertEqual(FINDING.findall(result.stdout), [], result.stdout)
+        tags = LINTIAN_TAG.findall(result.stdout)
+        self.assertEqual(len(tags), len(FINDING.findall(result.stdout)), result.stdout)
+        if "appstream-metadata-validation-failed" in tags:
+            # lintian's verdict on the metainfo is appstreamcli's on the installed tree: it
+            # stands for nothing more than what that tree's validation finds.
+            tags.remove("appstream-metadata-validation-failed")
+            tree = run("appstreamcli", "validate-tree", "--no-net", str(self.root))
+            self.assertOnlyUnanswerable(tree, expect_some=True)
+        self.assertEqual(tags, [], result.stdout)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+
+    def assertOnlyUnanswerable(self, result, expect_some=False):
+        findings = APPSTREAM_TAG.findall(result.stdout)
+        self.assertEqual(len(findings), len(FINDING.findall(result.stdout)), result.stdout)
+        accepted = unanswerable_findings()
+        self.assertEqual([finding for finding in findings if finding not in accepted], [],
+                         result.stdout)
+        if expect_some:
+            self.assertTrue(findings, result.stdout)
+        if not findings:
+            self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
 
     def test_control_fields(self):
         self.assertEqual(self.field("Package"), "jumpypad")
@@ -124,8 +156,7 @@ class PackageTest(unittest.TestCase):
     def test_metainfo_validates_pedantically(self):
         result = run("appstreamcli", "validate", "--no-net", "--pedantic",
                      str(self.root / METAINFO))
-        self.assertEqual(FINDING.findall(result.stdout), [], result.stdout)
-        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertOnlyUnanswerable(result)
         metainfo = (self.root / METAINFO).read_text()
         self.assertIn("<project_license>MIT</project_license>", metainfo)
         self.assertIn(f'<release version="{self.field("Version")}"', metainfo)
