@@ -158,7 +158,9 @@ row() {  # label, unit format, program figure, comparison figure, target
     awk -v l="$1" -v f="$2" -v a="$3" -v b="$4" -v t="$5" 'BEGIN {
         printf "| %s | " f " | " f " | %.3f | %s |\n", l, a, b, (b > 0 ? a / b : 0), t }'
 }
-qt=$(dpkg-query -W -f='${Version}' libqt6core6 2>/dev/null || echo "?")
+# Debian 13 renamed the library's package libqt6core6t64 (64-bit time_t).
+qt=$(dpkg-query -W -f='${Version}\n' 'libqt6core6*' 2>/dev/null | head -n 1)
+qt=${qt:-?}
 cpu=$(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -1)
 cat <<EOF
 ### Figures of $(date -u '+%Y-%m-%d %H:%M') UTC
