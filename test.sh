@@ -9,7 +9,7 @@
 #                      check and the long soak of message boxes
 #   --normal           the normal build and its whole suite only
 #   --release RELEASE  the normal build's whole suite in a fresh chroot of one release only
-#                      (trixie or forky; needs root)
+#                      (trixie or forky)
 set -euo pipefail
 cd "$(dirname "$0")"
 releases=(trixie forky)
@@ -23,12 +23,15 @@ esac
 source scripts/packages.sh
 jobs=$(nproc)
 
-# Each release is tried even when one before it failed.
+# Each release is tried even when one before it failed. Making a chroot takes root: sudo when
+# this is not.
 run_releases() {
     scripts/ensure-packages.sh "${RELEASE_PACKAGES[@]}"
-    local release failed=()
+    local sudo=() release failed=()
+    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
     for release in "${releases[@]}"; do
-        tests/releases/run-release.sh "$release" || failed+=("$release")
+        "${sudo[@]}" env CI="${CI:-}" tests/releases/run-release.sh "$release" ||
+            failed+=("$release")
     done
     if [ ${#failed[@]} -gt 0 ]; then
         echo "The suite failed on: ${failed[*]}" >&2
