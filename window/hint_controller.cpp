@@ -18,9 +18,19 @@ const char* const kHintProperty = "Hint";
 const QColor kHintColour(255, 255, 128);
 constexpr int kHintPointSize = 8;
 
+// The hint's window. Its platform window is made before it is first shown, so that the
+// window can be told where to anchor; through create(), since winId() would make the hint a
+// native widget, and its siblings (the main window's menu bar and client area) with it.
+class HintWindow : public QLabel {
+public:
+    explicit HintWindow(QWidget& owner) : QLabel(&owner, Qt::ToolTip | Qt::FramelessWindowHint) {
+        create();
+    }
+};
+
 // The hint is a pop-up of the control's window, so that a compositor places it on that window.
 std::unique_ptr<QLabel> MakeHintWindow(QWidget& owner) {
-    auto window = std::make_unique<QLabel>(&owner, Qt::ToolTip | Qt::FramelessWindowHint);
+    auto window = std::make_unique<HintWindow>(owner);
     window->setAttribute(Qt::WA_ShowWithoutActivating);
     window->setFrameStyle(QFrame::Box | QFrame::Plain);
     window->setLineWidth(1);
@@ -37,7 +47,6 @@ std::unique_ptr<QLabel> MakeHintWindow(QWidget& owner) {
     // On Wayland the pop-up is placed by the one-pixel rectangle at its position: Qt 6.11 anchors
     // a tool tip at that rectangle's right edge, a pixel right of the place. Anchored at its
     // top-left corner, as earlier Qt does by default, the hint stands where it is moved to.
-    window->winId();
     window->windowHandle()->setProperty("_q_waylandPopupAnchor",
                                         QVariant::fromValue(Qt::Edges(Qt::TopEdge | Qt::LeftEdge)));
     return window;

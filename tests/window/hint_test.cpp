@@ -48,6 +48,14 @@ private slots:
         QCOMPARE(hint->grab().toImage().pixelColor(hint->width() / 2, 2).rgb(),
                  qRgb(255, 255, 128));
         QVERIFY(hint->frameStyle() & QFrame::Box);
+        // The hint is a window of its own; the window's controls stay plain widgets, drawn into
+        // the window's one surface (as native windows, each would be a surface of its own).
+        for (const QWidget* control : form_->findChildren<QWidget*>()) {
+            if (!control->isWindow()) {
+                QVERIFY2(!control->testAttribute(Qt::WA_NativeWindow),
+                         qPrintable(control->objectName() + " became a native window"));
+            }
+        }
     }
 
     void movedBackOntoTheScreen_data() {
