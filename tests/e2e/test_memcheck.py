@@ -16,6 +16,7 @@ SOURCE = Path(__file__).resolve().parents[2]
 OWN_CODE = re.compile(r"\((?:" + "|".join(
     re.escape(path.name) for folder in ("core", "window", "app")
     for path in (SOURCE / folder).glob("*.cpp")) + r"):\d+\)")
+SUPPRESSIONS = SOURCE / "tests" / "sanitizers" / "memcheck.supp"
 SLOW = 60  # seconds: everything is many times slower under Valgrind
 
 
@@ -25,7 +26,8 @@ class MemcheckTest(unittest.TestCase):
         self.addCleanup(desktop.close)
         log = Path(tempfile.mkdtemp()) / "memcheck.log"
         wrapper = ["valgrind", "--tool=memcheck", "--leak-check=full",
-                   "--show-leak-kinds=definite", "--num-callers=40", f"--log-file={log}"]
+                   "--show-leak-kinds=definite", "--num-callers=40", f"--log-file={log}",
+                   f"--suppressions={SUPPRESSIONS}"]
         desktop.xdotool("mousemove", 5, 5)
         program = Program(desktop, BINARY, wrapper=wrapper, start_timeout=120)
         program.activate()
