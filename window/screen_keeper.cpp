@@ -2,7 +2,6 @@
 #include "screen_keeper.h"
 
 #include <QEvent>
-#include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -43,10 +42,8 @@ void ScreenKeeper::Watch(QScreen* screen) {
         return;
     }
     // Only the window's present screen matters: a screen it has left says nothing of it.
-    for (QScreen* other : QGuiApplication::screens()) {
-        disconnect(other, nullptr, this, nullptr);
-    }
-    connect(screen, &QScreen::availableGeometryChanged, this, &ScreenKeeper::Keep);
+    disconnect(screenArea_);
+    screenArea_ = connect(screen, &QScreen::availableGeometryChanged, this, &ScreenKeeper::Keep);
     Keep();
 }
 

@@ -31,4 +31,5 @@ private:
     void Keep();
 
     QWidget& window_;
+    QMetaObject::Connection screenArea_;  // to the present screen's available area
 };
