@@ -30,9 +30,9 @@
 namespace {
 
 constexpr int kPlatformFailureExitCode = 2;
-// Qt's style keeps a drawn panel per size and palette, up to 10 MB by default: each colour of the
-// window is a new palette, so the colour button's presses would fill all of it. The window
-// needs a few panels at a time (a key's at 192 pixels per inch is 20 kB).
+// Qt keeps the panels its style draws and the icons it scales, up to 10 MB by default, whether
+// or not they are drawn again. The window needs a few panels at a time (a key's at 192 pixels
+// per inch is 20 kB).
 constexpr int kPixmapCacheKilobytes = 256;
 
 // The core writes its texts in UTF-8.

@@ -42,11 +42,12 @@ void TButton::paintEvent(QPaintEvent*) {
 // Always drawn into an image, so the caption's antialiasing is the same whether the face is kept
 // or not.
 QImage TButton::DrawFace(QStyleOptionButton& option, qreal ratio) {
-    // Each key inherits a copy of its own of the window's palette. Drawn with its parent's copy
-    // when the colours are the same, the keys also share the panels the style caches by palette,
-    // instead of caching one each.
+    // A key has no colours of its own: like a system button it keeps its look whatever colour the
+    // window's background has, so it is drawn with the main window's palette. The keys then share
+    // the panels the style caches by palette, and a new background colour caches none: Qt 6.4
+    // keeps the name of every panel it has cached until it exits.
     if (const QWidget* parent = parentWidget(); parent && parent->palette() == option.palette) {
-        option.palette = parent->palette();
+        option.palette = window()->palette();
     }
     QImage face(size() * ratio, QImage::Format_ARGB32_Premultiplied);
     face.setDevicePixelRatio(ratio);

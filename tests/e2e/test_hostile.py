@@ -291,31 +291,56 @@ def anonymous_kilobytes(process):
     raise AssertionError("no Anonymous line")
 
 
-class ColourStormTest(FreshProgramTest):
-    """Thousands of presses of the colour button, each a new palette for the style to cache
-    panels by: the cache stays a few panels large."""
+def cpu_ticks(process):
+    with open(f"/proc/{process.pid}/stat") as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])
 
-    PRESSES = 3_000
-    # Qt's own cache took 10 MB of them; Qt 6.4 also keeps each dropped panel's name (1.4 kB a
-    # colour), which later Qt no longer does.
-    BUDGET_KB = 6 * 1024
+
+def wait_until_caught_up(process):
+    """Until the program has handled the input queued for it: a second passes without it using
+    the CPU."""
+    last = None
+    for _ in range(300):
+        time.sleep(1)
+        ticks = cpu_ticks(process)
+        if ticks == last:
+            return
+        last = ticks
+    raise AssertionError("the program never caught up with its input")
+
+
+class ColourStormTest(FreshProgramTest):
+    """Thousands of presses of the colour button, each a new colour of the window's background:
+    once the program has caught up with them, its memory is what it was after the first few."""
+
+    WARM_UP = 100
+    PRESSES = 5_000
+    # The keys once drew their panels in each new colour, and Qt 6.4 keeps the name of every
+    # panel it has cached: 1.4 kB a press. Now the growth is a few kilobytes in all.
+    BUDGET_KB = 1024
+
+    def press(self, clicks, count):
+        # At about the pace the program handles them: a backlog of queued presses would leave the
+        # heap fragmented by a megabyte or two, which is not what is measured here.
+        for press in range(1, count + 1):
+            clicks.press()
+            clicks.release()
+            if press % 10 == 0:
+                clicks.flush()
+                time.sleep(0.01)
+        clicks.flush()
+        wait_until_caught_up(self.program.process)
 
     def test_memory_stays_flat(self):
         colours = self.program.find(role=ROLE_PUSH_BUTTON, name="Play with Form Colours")
         x, y = self.program.centre(colours)
         clicks = self.desktop.input()
         clicks.move(x, y)
-        clicks.flush()
-        time.sleep(0.5)
+        self.press(clicks, self.WARM_UP)
         before = anonymous_kilobytes(self.program.process)
-        for press in range(1, self.PRESSES + 1):
-            clicks.press()
-            clicks.release()
-            if press % 50 == 0:
-                clicks.flush()
-                time.sleep(0.01)
+        self.press(clicks, self.PRESSES)
         clicks.close()
-        time.sleep(1)
         self.assertEqual(self.program.display_text(), "")  # still answers
         growth = anonymous_kilobytes(self.program.process) - before
         if not SANITIZED:
@@ -328,11 +353,6 @@ class StoppedUnderStormTest(FreshProgramTest):
 
     STOP_SECONDS = 5
     BUDGET_KB = 32 * 1024  # a stop of 5 s took some 120 MB that stayed
-
-    def cpu_ticks(self):
-        with open(f"/proc/{self.program.process.pid}/stat") as stat:
-            fields = stat.read().rsplit(")", 1)[1].split()
-        return int(fields[11]) + int(fields[12])
 
     def test_memory_comes_back_after_the_storm(self):
         x, y, width, height = self.program.extents(self.program.window)
@@ -351,14 +371,7 @@ class StoppedUnderStormTest(FreshProgramTest):
             motions.close()
         finally:
             self.program.process.send_signal(signal.SIGCONT)
-        # Caught up once a second passes without the program using the CPU.
-        last = None
-        for _ in range(300):
-            time.sleep(1)
-            ticks = self.cpu_ticks()
-            if ticks == last:
-                break
-            last = ticks
+        wait_until_caught_up(self.program.process)
         growth = anonymous_kilobytes(self.program.process) - before
         self.assertIsNone(self.program.process.poll())
         self.assertEqual(self.program.display_text(), "")

@@ -9,6 +9,7 @@
 #include "random_source.h"
 #include "tbevel.h"
 #include "tbitbtn.h"
+#include "tbutton.h"
 #include "tedit.h"
 #include "tmainmenu.h"
 #include "window_test.h"
@@ -52,6 +53,23 @@ private slots:
         QTRY_COMPARE(DisplayBackground(), QList<QRgb>{qRgb(255, 255, 240)});
         QTest::mouseClick(form_->BitBtn1, Qt::LeftButton);
         QCOMPARE(DisplayBackground(), QList<QRgb>{qRgb(255, 255, 240)});
+    }
+
+    // The keys are system buttons: a new colour of the background shows only around them.
+    void keysKeepTheirLook() {
+        TButton* key = form_->Button7;
+        const auto face = [key] {
+            QImage surface(key->size() * key->devicePixelRatioF(), QImage::Format_RGB32);
+            surface.setDevicePixelRatio(key->devicePixelRatioF());
+            surface.fill(Qt::black);
+            key->render(&surface, QPoint(), QRegion(), QWidget::DrawChildren);
+            return surface;
+        };
+        const QImage before = face();
+        for (int i = 0; i < 3; ++i) {
+            QTest::mouseClick(form_->BitBtn1, Qt::LeftButton);
+            QCOMPARE(face(), before);
+        }
     }
 
     void coloursFollowTheSequence() {
