@@ -283,14 +283,6 @@ class SettingsTest(unittest.TestCase):
             program.communicate()
 
 
-def anonymous_kilobytes(process):
-    with open(f"/proc/{process.pid}/smaps_rollup") as rollup:
-        for line in rollup:
-            if line.startswith("Anonymous:"):
-                return int(line.split()[1])
-    raise AssertionError("no Anonymous line")
-
-
 def cpu_ticks(process):
     with open(f"/proc/{process.pid}/stat") as stat:
         fields = stat.read().rsplit(")", 1)[1].split()
@@ -338,11 +330,12 @@ class ColourStormTest(FreshProgramTest):
         clicks = self.desktop.input()
         clicks.move(x, y)
         self.press(clicks, self.WARM_UP)
-        before = anonymous_kilobytes(self.program.process)
+        _, before = self.program.memory_kilobytes()
         self.press(clicks, self.PRESSES)
         clicks.close()
         self.assertEqual(self.program.display_text(), "")  # still answers
-        growth = anonymous_kilobytes(self.program.process) - before
+        _, after = self.program.memory_kilobytes()
+        growth = after - before
         if not SANITIZED:
             self.assertLess(growth, self.BUDGET_KB, f"{growth} kB more after {self.PRESSES}")
 
@@ -356,7 +349,7 @@ class StoppedUnderStormTest(FreshProgramTest):
 
     def test_memory_comes_back_after_the_storm(self):
         x, y, width, height = self.program.extents(self.program.window)
-        before = anonymous_kilobytes(self.program.process)
+        _, before = self.program.memory_kilobytes()
         self.program.process.send_signal(signal.SIGSTOP)
         try:
             motions = self.desktop.input()
@@ -372,7 +365,8 @@ class StoppedUnderStormTest(FreshProgramTest):
         finally:
             self.program.process.send_signal(signal.SIGCONT)
         wait_until_caught_up(self.program.process)
-        growth = anonymous_kilobytes(self.program.process) - before
+        _, after = self.program.memory_kilobytes()
+        growth = after - before
         self.assertIsNone(self.program.process.poll())
         self.assertEqual(self.program.display_text(), "")
         if not SANITIZED:
