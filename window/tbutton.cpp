@@ -18,6 +18,13 @@ void TButton::mouseMoveEvent(QMouseEvent* event) {
 void TButton::paintEvent(QPaintEvent*) {
     QStyleOptionButton option;
     initStyleOption(&option);
+    // A key has no colours of its own: like a system button it keeps its look whatever colour the
+    // window's background has, so it is drawn with the main window's palette. The keys then share
+    // the panels the style caches by palette, a new background colour caches none (Qt 6.4 keeps
+    // the name of every panel it has cached until it exits), and each key keeps its face.
+    if (const QWidget* parent = parentWidget(); parent && parent->palette() == option.palette) {
+        option.palette = window()->palette();
+    }
     FaceLook look{
         option.state, option.features, size(), devicePixelRatioF(), option.palette.cacheKey(),
         option.text,  font()};
@@ -41,14 +48,7 @@ void TButton::paintEvent(QPaintEvent*) {
 
 // Always drawn into an image, so the caption's antialiasing is the same whether the face is kept
 // or not.
-QImage TButton::DrawFace(QStyleOptionButton& option, qreal ratio) {
-    // A key has no colours of its own: like a system button it keeps its look whatever colour the
-    // window's background has, so it is drawn with the main window's palette. The keys then share
-    // the panels the style caches by palette, and a new background colour caches none: Qt 6.4
-    // keeps the name of every panel it has cached until it exits.
-    if (const QWidget* parent = parentWidget(); parent && parent->palette() == option.palette) {
-        option.palette = window()->palette();
-    }
+QImage TButton::DrawFace(const QStyleOptionButton& option, qreal ratio) {
     QImage face(size() * ratio, QImage::Format_ARGB32_Premultiplied);
     face.setDevicePixelRatio(ratio);
     face.fill(Qt::transparent);

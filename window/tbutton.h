@@ -23,7 +23,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QImage DrawFace(QStyleOptionButton& option, qreal ratio);
+    QImage DrawFace(const QStyleOptionButton& option, qreal ratio);
 
     // All that the style draws the face from.
     struct FaceLook {
