@@ -6,7 +6,9 @@ Everything is read through the accessibility bus, as Orca reads it."""
 import os
 import unittest
 
-from desktop_session import AccessibleEvents, FreshProgramTest, wait_for
+from accessibility import AccessibleEvents
+from program import FreshProgramTest
+from waiting import wait_for
 from pyatspi import (ROLE_MENU_BAR, ROLE_MENU_ITEM, ROLE_NOTIFICATION, ROLE_PUSH_BUTTON,
                      ROLE_TEXT)
 

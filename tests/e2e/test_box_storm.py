@@ -8,7 +8,8 @@ import re
 import subprocess
 import unittest
 
-from desktop_session import FreshProgramTest, wait_for
+from program import FreshProgramTest
+from waiting import wait_for
 from pyatspi import ROLE_MENU_ITEM
 
 SANITIZED = os.environ.get("JUMPYPAD_SANITIZED") == "1"

@@ -16,14 +16,14 @@ import subprocess
 
 from pyatspi import ROLE_MENU_ITEM, ROLE_PUSH_BUTTON, ROLE_TEXT
 
-from desktop_session import FreshProgramTest, Program, desktop_or_skip, shared_desktop, wait_for
-
+from program import TITLE, FreshProgramTest, Program
+from waiting import wait_for
+from x_server import desktop_or_skip, shared_desktop
 SANITIZED = os.environ.get("JUMPYPAD_SANITIZED") == "1"
 INT_MAX = 2**31 - 1
 INT_MIN = -2**31
 # A call that takes longer than this counts as the program frozen.
 ANSWER_MS = 20_000 if SANITIZED else 5_000
-TITLE = "tIrMo's JumpyPad"
 
 
 class HostileClientTest(FreshProgramTest):

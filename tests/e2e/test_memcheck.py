@@ -8,7 +8,9 @@ import tempfile
 import unittest
 from pathlib import Path
 
-from desktop_session import Program, desktop_or_skip, wait_for
+from program import Program
+from waiting import wait_for
+from x_server import desktop_or_skip
 from pyatspi import ROLE_MENU_ITEM, ROLE_PUSH_BUTTON
 
 BINARY = os.environ.get("JUMPYPAD_BINARY", "build/jumpypad")

@@ -12,14 +12,13 @@ import tempfile
 import unittest
 from pathlib import Path
 
-from desktop_session import Program, desktop_or_skip
-
+from program import TITLE, Program
+from x_server import desktop_or_skip
 CPACK_CONFIG = os.environ.get("JUMPYPAD_CPACK_CONFIG", "build/CPackConfig.cmake")
 BUILT_PROGRAM = os.environ.get("JUMPYPAD_BINARY", "build/jumpypad")
 HARDENED = os.environ.get("JUMPYPAD_HARDENED", "1") == "1"
 NOT_HARDENED = "a sanitized or Debug build is not the one a package is made from"
 APP_ID = "org.quirkforge.jumpypad"
-TITLE = "tIrMo's JumpyPad"
 PROGRAM = "usr/bin/jumpypad"
 DESKTOP_ENTRY = f"usr/share/applications/{APP_ID}.desktop"
 METAINFO = f"usr/share/metainfo/{APP_ID}.metainfo.xml"

@@ -10,13 +10,13 @@ import tempfile
 import time
 import unittest
 
-from desktop_session import (KEYPAD_CAPTIONS, FreshProgramTest, Program, desktop_or_skip,
-                             shared_desktop, wait_for)
-from pyatspi import ROLE_ALERT, ROLE_DIALOG, ROLE_LABEL, ROLE_MENU_ITEM, ROLE_PUSH_BUTTON
+from program import KEYPAD_CAPTIONS, TITLE, FreshProgramTest, Program
+from waiting import wait_for
+from x_server import desktop_or_skip, shared_desktop
+from pyatspi import ROLE_LABEL, ROLE_MENU_ITEM, ROLE_PUSH_BUTTON
 from sequence import Sequence
 
 BINARY = FreshProgramTest.binary
-TITLE = "tIrMo's JumpyPad"
 
 
 class ProgramTest(FreshProgramTest):
@@ -85,15 +85,13 @@ class ProgramTest(FreshProgramTest):
 
     def test_error_box_and_recovery(self):
         self.program.click(self.program.key("+"))
-        box = wait_for(lambda: self.program.find(role=ROLE_DIALOG, name="jumpypad") or
-                       self.program.find(role=ROLE_ALERT, name="jumpypad"), what="the error box")
+        box = wait_for(lambda: self.program.box("jumpypad"), what="the error box")
         message = wait_for(lambda: self.program.find(
             role=ROLE_LABEL, name="'' is not a valid integer value.", within=box),
             what="the conversion message")
         self.assertIsNotNone(message)
         self.desktop.keys("Return")
-        wait_for(lambda: not self.program.find(role=ROLE_DIALOG, name="jumpypad") and
-                 not self.program.find(role=ROLE_ALERT, name="jumpypad"), what="the box to close")
+        wait_for(lambda: not self.program.box("jumpypad"), what="the box to close")
         self.program.click(self.program.key("8"))
         wait_for(lambda: self.program.display_text() == "8", what="a key working again")
 
@@ -109,17 +107,13 @@ class ProgramTest(FreshProgramTest):
 
     def test_about_opens_and_closes(self):
         self.program.click(self.program.find(role=ROLE_MENU_ITEM, name="About"))
-        box = wait_for(lambda: self.program.find(role=ROLE_DIALOG, name="Information") or
-                       self.program.find(role=ROLE_ALERT, name="Information"),
-                       what="the About box")
+        box = wait_for(lambda: self.program.box("Information"), what="the About box")
         self.assertIsNotNone(self.program.find(
             role=ROLE_LABEL, name="Quirkforge's Premier product - tIrMo's Calculator :)",
             within=box))
         self.assertIsNotNone(self.program.find(role=ROLE_PUSH_BUTTON, name="OK", within=box))
         self.desktop.keys("Escape")
-        wait_for(lambda: not self.program.find(role=ROLE_DIALOG, name="Information") and
-                 not self.program.find(role=ROLE_ALERT, name="Information"),
-                 what="the box to close")
+        wait_for(lambda: not self.program.box("Information"), what="the box to close")
         self.assertIsNone(self.program.process.poll())
 
     def test_quit_ends_with_exit_code_0(self):

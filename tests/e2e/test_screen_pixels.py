@@ -7,10 +7,11 @@ import os
 import time
 import unittest
 
-from desktop_session import Program, shared_desktop, wait_for
+from program import TITLE, Program
+from waiting import wait_for
+from x_server import shared_desktop
 from pyatspi import ROLE_MENU_BAR, ROLE_MENU_ITEM
 
-TITLE = "tIrMo's JumpyPad"
 MAROON = (128, 0, 0)
 REACH = 3
 

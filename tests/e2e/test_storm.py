@@ -6,7 +6,8 @@ import os
 import time
 import unittest
 
-from desktop_session import KEYPAD_CAPTIONS, FreshProgramTest, wait_for
+from program import KEYPAD_CAPTIONS, FreshProgramTest
+from waiting import wait_for
 from pyatspi import ROLE_MENU_ITEM, ROLE_PUSH_BUTTON
 from sequence import Sequence
 

@@ -8,13 +8,15 @@ import os
 import time
 import unittest
 
-from desktop_session import Compositor, Program, shared_desktop, wait_for
+from program import TITLE, Program
+from waiting import wait_for
+from wayland_compositor import Compositor
+from x_server import shared_desktop
 from pyatspi import ROLE_MENU_BAR, ROLE_MENU_ITEM, ROLE_PUSH_BUTTON, ROLE_TEXT
 from protocol_log import ProtocolLog
 from sequence import Sequence
 
 BINARY = os.environ.get("JUMPYPAD_BINARY", "build/jumpypad")
-TITLE = "tIrMo's JumpyPad"
 SANITIZED = os.environ.get("JUMPYPAD_SANITIZED") == "1"
 # Under LeakSanitizer: only the leaks of the program's own code count. Full stacks, so that the
 # build's suppressions find the Wayland and EGL libraries below the allocator.

@@ -8,9 +8,10 @@ each box, and the display's text readable on the screen."""
 import time
 import unittest
 
-from desktop_session import ROLE_TEXT, FreshProgramTest, shared_desktop, wait_for
-
-TITLE = "tIrMo's JumpyPad"
+from program import TITLE, FreshProgramTest
+from waiting import wait_for
+from x_server import shared_desktop
+from pyatspi import ROLE_TEXT
 NORMAL, ICONIC = 1, 3
 # The keyboard's way to the "+" key from the colour button, where the focus starts.
 TO_PLUS = ["Right"] * 12

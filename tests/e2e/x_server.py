@@ -1,36 +1,22 @@
 # SPDX-License-Identifier: MIT
 """A private desktop for end-to-end tests (one per test process, as pyatspi binds itself to the
-first session bus it sees): an Xvfb server, a D-Bus session with the AT-SPI
-registry, the program under test, real X input through xdotool, and the accessibility tree as a
-screen reader reads it; on request a Wayland compositor nested in the Xvfb server. Every process
-started here dies with the test process."""
+first session bus it sees): an Xvfb server, optionally a real window manager on it, a D-Bus
+session with the accessibility bus, and what the X server itself tells: windows, their
+geometry and pixels."""
 
 import atexit
 import contextlib
-import ctypes
 import os
 import re
 import shutil
-import signal
 import subprocess
 import tempfile
 import time
 import unittest
 
-from pyatspi import ROLE_ALERT, ROLE_DIALOG, ROLE_FRAME, ROLE_PUSH_BUTTON, ROLE_TEXT
-from gi.repository import Atspi, GLib  # after pyatspi, which asks for Atspi's version
-
-# The keys' captions in the order of their names, Button1 to Button17 (core/keypad.h).
-KEYPAD_CAPTIONS = "1234567890.+-*/=C"
-
-_PR_SET_PDEATHSIG = 1
-_PR_SET_CHILD_SUBREAPER = 36
-_libc = ctypes.CDLL(None, use_errno=True)
-
-
-def _die_with_parent():
-    _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGKILL)
-    os.setsid()
+from processes import Processes
+from waiting import wait_for
+from x_input import FakeInput
 
 
 class Unavailable(Exception):
@@ -46,67 +32,6 @@ def desktop_or_skip(**options):
         if os.environ.get("CI"):
             raise
         raise unittest.SkipTest(f"no X server for end-to-end tests: {reason}") from reason
-
-
-def wait_for(condition, timeout=10.0, interval=0.02, what="condition"):
-    deadline = time.monotonic() + timeout
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise AssertionError(f"timed out after {timeout} s waiting for {what}")
-        time.sleep(interval)
-
-
-class Processes:
-    """Children in their own process groups, ended together. Some of them start daemons of their
-    own in new sessions (the accessibility bus does); this process adopts such orphans, so that
-    they are found and ended too."""
-
-    def __init__(self):
-        self._children = []
-        _libc.prctl(_PR_SET_CHILD_SUBREAPER, 1)
-
-    def start(self, command, **options):
-        child = subprocess.Popen(command, preexec_fn=_die_with_parent, **options)
-        self._children.append(child)
-        return child
-
-    def stop_all(self):
-        for child in reversed(self._children):
-            if child.poll() is None:
-                try:
-                    os.killpg(child.pid, signal.SIGKILL)
-                except ProcessLookupError:
-                    pass
-                child.wait()
-            if child.stdout:
-                child.stdout.close()
-        self._children.clear()
-        self._end_adopted()
-
-    @staticmethod
-    def _end_adopted():
-        me = os.getpid()
-        while True:
-            adopted = []
-            for entry in os.listdir("/proc"):
-                try:
-                    with open(f"/proc/{entry}/stat") as stat:
-                        parent = int(stat.read().rsplit(")", 1)[1].split()[1])
-                except (OSError, ValueError, IndexError):
-                    continue
-                if parent == me:
-                    adopted.append(int(entry))
-            if not adopted:
-                return
-            for pid in adopted:
-                try:
-                    os.kill(pid, signal.SIGKILL)
-                    os.waitpid(pid, 0)
-                except (ProcessLookupError, ChildProcessError):
-                    pass
 
 
 _shared_desktop = None
@@ -401,134 +326,6 @@ def _first_difference(a, b):
     return low
 
 
-class Compositor:
-    """weston nested in the desktop's X server, its window at the top-left corner of the X screen,
-    with a socket, a runtime folder and a configuration of its own: no panel, no animations, a
-    plain background. Its clients take real X input through it once the pointer has entered its
-    window. A program started with its env talks Wayland only: it has no DISPLAY."""
-
-    BACKGROUND = (32, 64, 96)
-
-    def __init__(self, desktop, scale=1, width=1024, height=768):
-        if not shutil.which("weston"):
-            reason = "no Wayland compositor for end-to-end tests: weston is not installed"
-            if os.environ.get("CI"):
-                raise Unavailable(reason)
-            raise unittest.SkipTest(reason)
-        self.desktop, self.scale = desktop, scale
-        self.folder = tempfile.mkdtemp(prefix="jumpypad-weston-")  # 0700, as Wayland wants
-        atexit.register(shutil.rmtree, self.folder, True)
-        self.size = (width * scale, height * scale)
-        configuration = os.path.join(self.folder, "weston.ini")
-        with open(configuration, "w") as ini:
-            ini.write("[core]\nidle-time=0\n[shell]\npanel-position=none\nlocking=false\n"
-                      "animation=none\nclose-animation=none\nstartup-animation=none\n"
-                      "focus-animation=none\nbackground-color=0xff%02x%02x%02x\n"
-                      % self.BACKGROUND)
-        socket = "wayland-jumpypad"
-        compositor_environment = dict(desktop.env, XDG_RUNTIME_DIR=self.folder)
-        self.process = desktop.processes.start(
-            ["weston", "--backend=x11-backend.so", "--use-pixman", f"--socket={socket}",
-             f"--config={configuration}", f"--width={width}", f"--height={height}",
-             f"--scale={scale}"],
-            env=compositor_environment, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wait_for(lambda: os.path.exists(os.path.join(self.folder, socket)), timeout=20,
-                 what="the compositor's socket")
-        # What a program needs on top of the desktop's environment to be its client.
-        self.env = {"XDG_RUNTIME_DIR": self.folder, "WAYLAND_DISPLAY": socket,
-                    "QT_QPA_PLATFORM": "wayland", "DISPLAY": None}
-        self.wake_pointer()
-
-    def close(self):
-        if self.process.poll() is None:
-            os.killpg(self.process.pid, signal.SIGKILL)
-            self.process.wait()
-
-    def wake_pointer(self):
-        """weston follows the X pointer only once it has left its window and come back."""
-        width, height = self.size
-        self.desktop.xdotool("mousemove", width + 10, height + 10)
-        time.sleep(0.2)
-        self.desktop.xdotool("mousemove", width // 2, height // 2)
-        time.sleep(0.2)
-
-
-class AccessibleEvents:
-    """The accessibility bus's events of the given types, as a screen reader receives them. Each
-    is kept as (type, role, name, detail1, source, text), read when it is taken off the bus; text
-    is what an announcement says (None for other events)."""
-
-    def __init__(self, atspi, *types):
-        self._context = GLib.MainContext.default()
-        self._atspi = atspi
-        self._types = types
-        self.seen = []
-        for event_type in types:
-            atspi.Registry.registerEventListener(self._record, event_type)
-
-    def _record(self, event):
-        try:
-            text = event.any_data if isinstance(event.any_data, str) else None
-            self.seen.append((event.type, event.source.getRole(), event.source.name,
-                              event.detail1, event.source, text))
-        except Exception:  # a source that is gone by now says nothing
-            pass
-
-    def take(self):
-        """Everything that has arrived."""
-        while self._context.pending():
-            self._context.iteration(False)
-        return self.seen
-
-    def wait_for(self, condition, timeout=10.0, what="an event"):
-        """Everything that has arrived, once condition holds for it."""
-        wait_for(lambda: condition(self.take()), timeout=timeout, what=what)
-        return self.seen
-
-    def close(self):
-        for event_type in self._types:
-            self._atspi.Registry.deregisterEventListener(self._record, event_type)
-
-
-class FakeInput:
-    def __init__(self, display_name):
-        from Xlib import X, display
-        from Xlib.ext import xtest
-        self._X, self._xtest = X, xtest
-        self._display = display.Display(display_name)
-        self._pending = 0
-
-    def _send(self, *event, **where):
-        self._xtest.fake_input(self._display, *event, **where)
-        self._pending += 1
-        if self._pending >= 256:
-            self.flush()
-
-    def move(self, x, y):
-        self._send(self._X.MotionNotify, x=x, y=y)
-
-    def press(self):
-        self._send(self._X.ButtonPress, 1)
-
-    def release(self):
-        self._send(self._X.ButtonRelease, 1)
-
-    def key(self, name):
-        """A press and release of the key of that keysym name ("Return", "Right")."""
-        from Xlib import XK
-        code = self._display.keysym_to_keycode(XK.string_to_keysym(name))
-        self._send(self._X.KeyPress, code)
-        self._send(self._X.KeyRelease, code)
-
-    def flush(self):
-        self._display.sync()
-        self._pending = 0
-
-    def close(self):
-        self.flush()
-        self._display.close()
-
-
 class TopLevelWindows:
     """Top-level windows as the X server reports them, and the keyboard focus: enough to pace
     input on message boxes at the server's speed, without a round trip through AT-SPI."""
@@ -577,123 +374,3 @@ class TopLevelWindows:
 
     def close(self):
         self._display.close()
-
-
-class Program:
-    """The program under test on a desktop, seen through its accessibility tree."""
-
-    def __init__(self, desktop, binary, wrapper=(), start_timeout=30, env=None, log=None):
-        """env: variables to set for the program on top of the desktop's (None unsets one); log:
-        a file for what the program writes on its standard error."""
-        self.desktop = desktop
-        environment = {name: value for name, value in dict(desktop.env, **(env or {})).items()
-                       if value is not None}
-        errors = open(log, "w") if log else subprocess.DEVNULL
-        self.process = desktop.processes.start([*wrapper, binary], env=environment,
-                                               stdout=subprocess.DEVNULL, stderr=errors)
-        if log:
-            errors.close()
-        self.application = wait_for(self._find_application, timeout=start_timeout,
-                                    what="the program's accessible application")
-        self.window = wait_for(lambda: self.find(role=ROLE_FRAME, name="tIrMo's JumpyPad"),
-                               timeout=start_timeout, what="the main window")
-
-    def _find_application(self):
-        desktop = self.desktop.atspi.Registry.getDesktop(0)
-        for index in range(desktop.childCount):
-            application = desktop.getChildAtIndex(index)
-            if application is not None and application.get_process_id() == self.process.pid:
-                return application
-        return None
-
-    def find(self, role=None, name=None, within=None):
-        """The first accessible below within (the whole program) with that role and name."""
-        def matches(node):
-            return ((role is None or node.getRole() == role) and
-                    (name is None or node.name == name))
-        return self.desktop.atspi.findDescendant(within or self.application, matches, True)
-
-    def key(self, caption):
-        return self.find(role=ROLE_PUSH_BUTTON, name=caption, within=self.window)
-
-    def extents(self, accessible):
-        box = accessible.get_extents(self.desktop.atspi.DESKTOP_COORDS)
-        return box.x, box.y, box.width, box.height
-
-    def centre(self, accessible):
-        x, y, width, height = self.extents(accessible)
-        return x + width // 2, y + height // 2
-
-    def display_text(self):
-        display = self.find(role=ROLE_TEXT, name="Display", within=self.window)
-        return Atspi.Text.get_text(display, 0, -1)
-
-    def point_at(self, accessible):
-        """Moves the pointer onto it in one motion, and back where it was before it moved."""
-        self.desktop.xdotool("mousemove", *self.centre(accessible))
-
-    def click(self, accessible):
-        """Moves the pointer onto it and clicks there; a key jumps before the click lands."""
-        self.point_at(accessible)
-        self.desktop.xdotool("click", "1")
-
-    def activate(self):
-        """Gives the main window the keyboard, as a window manager does when it is clicked."""
-        self.desktop.xdotool("search", "--sync", "--onlyvisible", "--pid", self.process.pid,
-                             "--name", "JumpyPad", "windowfocus", "--sync")
-        wait_for(lambda: self.window.getState().contains(self.desktop.atspi.STATE_ACTIVE),
-                 what="the main window to become active")
-
-    def stop(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
-
-    def memory_kilobytes(self):
-        """Resident and private anonymous memory, in kB."""
-        with open(f"/proc/{self.process.pid}/smaps_rollup") as summary:
-            return memory_kilobytes(summary.read())
-
-    def resident_kilobytes(self):
-        with open(f"/proc/{self.process.pid}/status") as status:
-            for line in status:
-                if line.startswith("VmRSS:"):
-                    return int(line.split()[1])
-        raise AssertionError("no VmRSS")
-
-    def dialogs(self):
-        """The message boxes that are up."""
-        found = []
-        for index in range(self.application.childCount):
-            window = self.application.getChildAtIndex(index)
-            try:
-                if window is not None and window.getRole() in (ROLE_DIALOG, ROLE_ALERT):
-                    found.append(window)
-            except GLib.GError:  # a box that closed while it was listed is gone
-                pass
-        return found
-
-    def wait_for_exit(self, timeout=10.0):
-        return self.process.wait(timeout=timeout)
-
-
-def memory_kilobytes(summary):
-    """Resident and private anonymous memory, in kB, from a process's smaps_rollup."""
-    fields = dict(line.split(":", 1) for line in summary.splitlines() if ":" in line)
-    return int(fields["Rss"].split()[0]), int(fields["Anonymous"].split()[0])
-
-
-class FreshProgramTest(unittest.TestCase):
-    """Each test gets the program just started, with the pointer parked away from the window so
-    that no key jumps by accident."""
-
-    binary = os.environ.get("JUMPYPAD_BINARY", "build/jumpypad")
-
-    @classmethod
-    def setUpClass(cls):
-        cls.desktop = shared_desktop()
-
-    def setUp(self):
-        self.desktop.xdotool("mousemove", 5, 5)
-        self.program = Program(self.desktop, self.binary)
-        self.addCleanup(self.program.stop)

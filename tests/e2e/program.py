@@ -1,0 +1,141 @@
+# SPDX-License-Identifier: MIT
+"""The program under test on a private desktop, found and read through its accessibility tree."""
+
+import os
+import subprocess
+import unittest
+
+from pyatspi import ROLE_ALERT, ROLE_DIALOG, ROLE_FRAME, ROLE_PUSH_BUTTON, ROLE_TEXT
+from gi.repository import Atspi, GLib  # after pyatspi, which asks for Atspi's version
+
+from waiting import wait_for
+from x_server import shared_desktop
+
+# The main window's title: the program file's name, as the program gives it.
+TITLE = "tIrMo's JumpyPad"
+# The keys' captions in the order of their names, Button1 to Button17 (core/keypad.h).
+KEYPAD_CAPTIONS = "1234567890.+-*/=C"
+
+
+class Program:
+    """The program under test on a desktop, seen through its accessibility tree."""
+
+    def __init__(self, desktop, binary, wrapper=(), start_timeout=30, env=None, log=None):
+        """env: variables to set for the program on top of the desktop's (None unsets one); log:
+        a file for what the program writes on its standard error."""
+        self.desktop = desktop
+        environment = {name: value for name, value in dict(desktop.env, **(env or {})).items()
+                       if value is not None}
+        errors = open(log, "w") if log else subprocess.DEVNULL
+        self.process = desktop.processes.start([*wrapper, binary], env=environment,
+                                               stdout=subprocess.DEVNULL, stderr=errors)
+        if log:
+            errors.close()
+        self.application = wait_for(self._find_application, timeout=start_timeout,
+                                    what="the program's accessible application")
+        self.window = wait_for(lambda: self.find(role=ROLE_FRAME, name=TITLE),
+                               timeout=start_timeout, what="the main window")
+
+    def _find_application(self):
+        desktop = self.desktop.atspi.Registry.getDesktop(0)
+        for index in range(desktop.childCount):
+            application = desktop.getChildAtIndex(index)
+            if application is not None and application.get_process_id() == self.process.pid:
+                return application
+        return None
+
+    def find(self, role=None, name=None, within=None):
+        """The first accessible below within (the whole program) with that role and name."""
+        def matches(node):
+            return ((role is None or node.getRole() == role) and
+                    (name is None or node.name == name))
+        return self.desktop.atspi.findDescendant(within or self.application, matches, True)
+
+    def key(self, caption):
+        return self.find(role=ROLE_PUSH_BUTTON, name=caption, within=self.window)
+
+    def extents(self, accessible):
+        box = accessible.get_extents(self.desktop.atspi.DESKTOP_COORDS)
+        return box.x, box.y, box.width, box.height
+
+    def centre(self, accessible):
+        x, y, width, height = self.extents(accessible)
+        return x + width // 2, y + height // 2
+
+    def display_text(self):
+        display = self.find(role=ROLE_TEXT, name="Display", within=self.window)
+        return Atspi.Text.get_text(display, 0, -1)
+
+    def point_at(self, accessible):
+        """Moves the pointer onto it in one motion, and back where it was before it moved."""
+        self.desktop.xdotool("mousemove", *self.centre(accessible))
+
+    def click(self, accessible):
+        """Moves the pointer onto it and clicks there; a key jumps before the click lands."""
+        self.point_at(accessible)
+        self.desktop.xdotool("click", "1")
+
+    def activate(self):
+        """Gives the main window the keyboard, as a window manager does when it is clicked."""
+        self.desktop.xdotool("search", "--sync", "--onlyvisible", "--pid", self.process.pid,
+                             "--name", "JumpyPad", "windowfocus", "--sync")
+        wait_for(lambda: self.window.getState().contains(self.desktop.atspi.STATE_ACTIVE),
+                 what="the main window to become active")
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+    def memory_kilobytes(self):
+        """Resident and private anonymous memory, in kB."""
+        with open(f"/proc/{self.process.pid}/smaps_rollup") as summary:
+            return memory_kilobytes(summary.read())
+
+    def resident_kilobytes(self):
+        with open(f"/proc/{self.process.pid}/status") as status:
+            for line in status:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1])
+        raise AssertionError("no VmRSS")
+
+    def dialogs(self):
+        """The message boxes that are up."""
+        found = []
+        for index in range(self.application.childCount):
+            window = self.application.getChildAtIndex(index)
+            try:
+                if window is not None and window.getRole() in (ROLE_DIALOG, ROLE_ALERT):
+                    found.append(window)
+            except GLib.GError:  # a box that closed while it was listed is gone
+                pass
+        return found
+
+    def box(self, title):
+        """The message box of that title that is up, or None."""
+        return next((box for box in self.dialogs() if box.name == title), None)
+
+    def wait_for_exit(self, timeout=10.0):
+        return self.process.wait(timeout=timeout)
+
+
+def memory_kilobytes(summary):
+    """Resident and private anonymous memory, in kB, from a process's smaps_rollup."""
+    fields = dict(line.split(":", 1) for line in summary.splitlines() if ":" in line)
+    return int(fields["Rss"].split()[0]), int(fields["Anonymous"].split()[0])
+
+
+class FreshProgramTest(unittest.TestCase):
+    """Each test gets the program just started, with the pointer parked away from the window so
+    that no key jumps by accident."""
+
+    binary = os.environ.get("JUMPYPAD_BINARY", "build/jumpypad")
+
+    @classmethod
+    def setUpClass(cls):
+        cls.desktop = shared_desktop()
+
+    def setUp(self):
+        self.desktop.xdotool("mousemove", 5, 5)
+        self.program = Program(self.desktop, self.binary)
+        self.addCleanup(self.program.stop)

@@ -1,0 +1,41 @@
+# SPDX-License-Identifier: MIT
+"""Real X input, sent straight through XTest."""
+
+
+class FakeInput:
+    def __init__(self, display_name):
+        from Xlib import X, display
+        from Xlib.ext import xtest
+        self._X, self._xtest = X, xtest
+        self._display = display.Display(display_name)
+        self._pending = 0
+
+    def _send(self, *event, **where):
+        self._xtest.fake_input(self._display, *event, **where)
+        self._pending += 1
+        if self._pending >= 256:
+            self.flush()
+
+    def move(self, x, y):
+        self._send(self._X.MotionNotify, x=x, y=y)
+
+    def press(self):
+        self._send(self._X.ButtonPress, 1)
+
+    def release(self):
+        self._send(self._X.ButtonRelease, 1)
+
+    def key(self, name):
+        """A press and release of the key of that keysym name ("Return", "Right")."""
+        from Xlib import XK
+        code = self._display.keysym_to_keycode(XK.string_to_keysym(name))
+        self._send(self._X.KeyPress, code)
+        self._send(self._X.KeyRelease, code)
+
+    def flush(self):
+        self._display.sync()
+        self._pending = 0
+
+    def close(self):
+        self.flush()
+        self._display.close()
