@@ -7,11 +7,10 @@ import re
 import shutil
 import subprocess
 import tempfile
-import time
 import unittest
 
 from program import KEYPAD_CAPTIONS, TITLE, FreshProgramTest, Program
-from waiting import wait_for
+from waiting import stays, wait_for
 from x_server import desktop_or_skip, shared_desktop
 from pyatspi import ROLE_LABEL, ROLE_MENU_ITEM, ROLE_PUSH_BUTTON
 from sequence import Sequence
@@ -39,8 +38,8 @@ class ProgramTest(FreshProgramTest):
         self.program.point_at(key)
         # The first jump of the sequence: up 11, left 11; and only one for one motion.
         wait_for(lambda: self.program.extents(key) != (x, y, width, height), what="a jump")
-        time.sleep(0.3)
-        self.assertEqual(self.program.extents(key), (x - 11, y - 11, width, height))
+        stays(lambda: self.program.extents(key), (x - 11, y - 11, width, height),
+              what="the key after one jump")
         self.program.point_at(self.program.key("9"))
         wait_for(lambda: self.program.extents(self.program.key("9"))[:2] !=
                  self.program.extents(key)[:2], what="the second jump")
@@ -66,8 +65,7 @@ class ProgramTest(FreshProgramTest):
         wait_for(lambda: self.program.extents(key) == expected, timeout=10,
                  what=f"the key at {expected} after {motions + 1} jumps, "
                       f"seen at {self.program.extents(key)}")
-        time.sleep(0.3)
-        self.assertEqual(self.program.extents(key), expected)
+        stays(lambda: self.program.extents(key), expected, what="the key after its last jump")
 
     def test_keyboard_and_mouse_presses(self):
         self.program.activate()

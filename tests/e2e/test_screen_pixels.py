@@ -4,11 +4,10 @@ scale: the window in screen pixels, jumps of at most 11 screen pixels, and bevel
 1-pixel edges. Each class needs a desktop of its own, so each runs in a process of its own."""
 
 import os
-import time
 import unittest
 
 from program import TITLE, Program
-from waiting import wait_for
+from waiting import stays, wait_for
 from x_server import shared_desktop
 from pyatspi import ROLE_MENU_BAR, ROLE_MENU_ITEM
 
@@ -124,8 +123,8 @@ class HighResolutionTest(unittest.TestCase, BevelChecks):
         self.assertEqual((width, height), (62, 62))
         self.program.point_at(key)
         wait_for(lambda: self.program.extents(key) != (x, y, width, height), what="a jump")
-        time.sleep(0.3)
-        self.assertEqual(self.program.extents(key), (x - 11, y - 11, width, height))
+        stays(lambda: self.program.extents(key), (x - 11, y - 11, width, height),
+              what="the key after one jump")
         # On the screen too, not only in what the program reports.
         window = Window(self.desktop)
         shot = window.shot()

@@ -7,7 +7,7 @@ import time
 import unittest
 
 from program import KEYPAD_CAPTIONS, FreshProgramTest
-from waiting import wait_for
+from waiting import stays, wait_for
 from pyatspi import ROLE_MENU_ITEM, ROLE_PUSH_BUTTON
 from sequence import Sequence
 
@@ -121,8 +121,8 @@ class ModalStormTest(InputTest):
             self.input.press()
             self.input.release()
         self.input.flush()
-        time.sleep(1.0)
-        self.assertEqual([self.program.extents(k) for k in keys], before, "a key moved")
+        stays(lambda: [self.program.extents(k) for k in keys], before, seconds=1.0,
+              what="a key moved")
         self.assertEqual(len(self.program.dialogs()), 1, "a second box opened")
 
     def assert_next_colour(self, sequence):

@@ -9,7 +9,7 @@ import time
 import unittest
 
 from program import TITLE, Program
-from waiting import wait_for
+from waiting import stays, wait_for
 from wayland_compositor import Compositor
 from x_server import shared_desktop
 from pyatspi import ROLE_MENU_BAR, ROLE_MENU_ITEM, ROLE_PUSH_BUTTON, ROLE_TEXT
@@ -139,8 +139,8 @@ class WaylandTest(unittest.TestCase):
         box_before = self.box_on_screen(five)
         self.move_to(self.centre_on_screen(five))
         wait_for(lambda: self.program.extents(five) != (x, y, width, height), what="a jump")
-        time.sleep(0.3)
-        self.assertEqual(self.program.extents(five), (x - 11, y - 11, width, height))
+        stays(lambda: self.program.extents(five), (x - 11, y - 11, width, height),
+              what="the key after one jump")
         self.move_to(self.quiet_spot())  # the pointer's arrow out of the picture
         time.sleep(0.2)
         after = self.desktop.screenshot()
@@ -179,8 +179,8 @@ class WaylandTest(unittest.TestCase):
         received = wait_for(lambda: self.log.count("wl_pointer", "motion", since=mark) >=
                             motions + 1 and self.log.count("wl_pointer", "motion", since=mark),
                             timeout=20, what=f"{motions + 1} motions in the protocol log")
-        time.sleep(0.5)
-        self.assertEqual(self.log.count("wl_pointer", "motion", since=mark), motions + 1)
+        stays(lambda: self.log.count("wl_pointer", "motion", since=mark), motions + 1, seconds=0.5,
+              what="the motions in the protocol log")
         sequence = Sequence()
         jumps = [sequence.jump() for _ in range(received)]
         expected = (x + sum(dx for dx, _ in jumps), y + sum(dy for _, dy in jumps), width, height)
@@ -233,8 +233,7 @@ class WaylandTest(unittest.TestCase):
                 seven = self.program.key("7")
                 before = self.program.extents(seven)
                 self.click_at(self.centre_on_screen(seven))
-                time.sleep(0.3)
-                self.assertEqual(self.program.extents(seven), before)
+                stays(lambda: self.program.extents(seven), before, what="a key behind the box")
                 self.assertEqual(self.program.display_text(), "")
                 self.desktop.keys(key)
                 wait_for(lambda: not self.program.dialogs(), what=f"the {what} to close")

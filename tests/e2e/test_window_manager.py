@@ -9,7 +9,7 @@ import time
 import unittest
 
 from program import TITLE, FreshProgramTest
-from waiting import wait_for
+from waiting import stays, wait_for
 from x_server import shared_desktop
 from pyatspi import ROLE_TEXT
 NORMAL, ICONIC = 1, 3
@@ -187,8 +187,7 @@ class WindowManagerTest(FreshProgramTest):
                 # Modal: a click on a key of the main window does nothing.
                 before = self.program.extents(seven)
                 self.program.click(seven)
-                time.sleep(0.3)
-                self.assertEqual(self.program.extents(seven), before)
+                stays(lambda: self.program.extents(seven), before, what="a key behind the box")
                 self.assertEqual(self.program.display_text(), "")
                 self.desktop.xdotool("mousemove", 5, 5)
                 self.close_box(box)
@@ -249,12 +248,15 @@ class WindowManagerTest(FreshProgramTest):
     def test_display_text_reads_on_the_screen(self):
         self.desktop.keys("Right", "Return", "Right", "Return")  # "1", "2"
         wait_for(lambda: self.program.display_text() == "12", what='"12" in the display')
-        time.sleep(0.3)
         display = self.program.find(role=ROLE_TEXT, name="Display", within=self.program.window)
         x, y, width, height = self.program.extents(display)
-        shot = self.desktop.screenshot(x + 3, y + 3, width - 6, height - 6)
-        pixels = [shot.pixel(px, py) for py in range(shot.y, shot.y + shot.height)
-                  for px in range(shot.x, shot.x + shot.width)]
+
+        def drawn():
+            shot = self.desktop.screenshot(x + 3, y + 3, width - 6, height - 6)
+            pixels = [shot.pixel(px, py) for py in range(shot.y, shot.y + shot.height)
+                      for px in range(shot.x, shot.x + shot.width)]
+            return pixels if len(set(pixels)) > 1 else None
+        pixels = wait_for(drawn, what="the digits on the screen")
         background = max(set(pixels), key=pixels.count)
         strongest = max(contrast(pixel, background) for pixel in pixels)
         self.assertGreaterEqual(strongest, 4.5, f"the digits' colour on {background}")
