@@ -3,6 +3,7 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QShowEvent>
 #include <QWindow>
 
@@ -10,6 +11,11 @@ OwnedMessageBox::OwnedMessageBox(QWidget* owner, Icon icon, const QString& capti
                                  const QString& text, StandardButtons buttons)
     : QMessageBox(icon, caption, text, buttons, nullptr, kFlags), owner_(owner) {
     setWindowModality(Qt::ApplicationModal);
+    // A screen reader speaks the labels of a box that take no focus as its message (Orca 51
+    // passes over a focusable one); the keyboard belongs to the buttons anyway.
+    for (QLabel* label : findChildren<QLabel*>()) {
+        label->setFocusPolicy(Qt::NoFocus);
+    }
     if (owner_) {
         owner_->installEventFilter(this);
     }

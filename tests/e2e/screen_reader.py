@@ -1,0 +1,86 @@
+# SPDX-License-Identifier: MIT
+"""Orca, the desktop's screen reader, on a private desktop, with what it says written down: a
+speech-dispatcher of its own speaks through a generic module that appends each utterance to a
+file, and plays no sound."""
+
+import os
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+from waiting import wait_for
+from x_server import Unavailable
+
+# Each utterance on a line of its own; speech-dispatcher quotes $DATA for the shell itself.
+_CAPTURE_MODULE = """GenericExecuteSynth "printf '%%s\\\\n' \\'$DATA\\' >> %s"
+AddVoice "en" "MALE1" "capture"
+"""
+_DISPATCHER = """AudioOutputMethod "libao"
+AddModule "capture" "sd_generic" "capture.conf"
+DefaultModule capture
+LanguageDefaultModule "en" "capture"
+"""
+
+
+class ScreenReader:
+    """Orca on the desktop, with a home, settings and a speech server of its own, none of the
+    user's. It speaks for the window that is active, as it does for a user."""
+
+    def __init__(self, desktop):
+        for command in ("orca", "speech-dispatcher"):
+            if not shutil.which(command):
+                reason = f"no screen reader for end-to-end tests: {command} is not installed"
+                if os.environ.get("CI"):
+                    raise Unavailable(reason)
+                raise unittest.SkipTest(reason)
+        self.home = tempfile.mkdtemp(prefix="jumpypad-orca-")
+        self.log = os.path.join(self.home, "speech")
+        open(self.log, "w").close()
+        settings = os.path.join(self.home, "speech-dispatcher")
+        os.makedirs(os.path.join(settings, "modules"))
+        with open(os.path.join(settings, "speechd.conf"), "w") as conf:
+            conf.write(_DISPATCHER)
+        with open(os.path.join(settings, "modules", "capture.conf"), "w") as conf:
+            conf.write(_CAPTURE_MODULE % self.log)
+        # libao's null driver: the speech server wants a sound device, and there is none.
+        with open(os.path.join(self.home, ".libao"), "w") as conf:
+            conf.write("default_driver=null\n")
+        socket = os.path.join(self.home, "speechd.sock")
+        env = dict(desktop.env, HOME=self.home, XDG_RUNTIME_DIR=self.home,
+                   XDG_CONFIG_HOME=os.path.join(self.home, "config"),
+                   XDG_DATA_HOME=os.path.join(self.home, "data"),
+                   XDG_CACHE_HOME=os.path.join(self.home, "cache"),
+                   SPEECHD_ADDRESS=f"unix_socket:{socket}")
+        desktop.processes.start(
+            ["speech-dispatcher", "--run-single", "--timeout", "0", "--config-dir", settings,
+             "--socket-path", socket, "--log-dir", self.home],
+            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_for(lambda: os.path.exists(socket), timeout=20, what="the speech server's socket")
+        # Without --replace: it is the only screen reader on this desktop's bus anyway.
+        desktop.processes.start(["orca"], env=env, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+        self.wait_until_said(lambda line: line.startswith("Screen reader on"), timeout=30,
+                             what="Orca to start")
+
+    def close(self):
+        shutil.rmtree(self.home, ignore_errors=True)
+
+    def said(self):
+        """Everything spoken so far, an utterance a line."""
+        with open(self.log) as speech:
+            return speech.read().splitlines()
+
+    def mark(self):
+        """Where the speech stands now, for said_since."""
+        return len(self.said())
+
+    def said_since(self, mark):
+        return self.said()[mark:]
+
+    def wait_until_said(self, matches, since=0, timeout=10.0, what="an utterance"):
+        """The first utterance after since for which matches holds."""
+        def found():
+            return next((line for line in self.said_since(since) if matches(line)), None)
+        return wait_for(found, timeout=timeout,
+                        what=f"{what}; Orca said {self.said_since(since)}")
