@@ -14,7 +14,7 @@ TEST_PACKAGES=(
     # the session's resolution set with xrdb while xprop keeps the server from resetting
     x11-xserver-utils x11-utils
     # a real screen reader, its speech written down instead of played (libao's null driver)
-    orca speech-dispatcher speech-dispatcher-audio-plugins
+    orca speech-dispatcher speech-dispatcher-audio-plugins procps
     # the window and its boxes under real window managers
     icewm openbox
     # the program as a Wayland client of weston nested in Xvfb; Qt draws its own title bar there

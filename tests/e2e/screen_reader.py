@@ -3,6 +3,7 @@
 speech-dispatcher of its own speaks through a generic module that appends each utterance to a
 file, and plays no sound."""
 
+import json
 import os
 import shutil
 import subprocess
@@ -16,6 +17,11 @@ from x_server import Unavailable
 _CAPTURE_MODULE = """GenericExecuteSynth "printf '%%s\\\\n' \\'$DATA\\' >> %s"
 AddVoice "en" "MALE1" "capture"
 """
+# No key echo: a key's name, spoken as it is pressed, cuts off what Orca says of a box the key
+# opened. Orca up to 48 reads its settings from a file, later ones from GSettings.
+_SETTINGS_FILE = json.dumps({"general": {}, "pronunciations": {}, "keybindings": {}, "profiles": {
+    "default": {"profile": ["Default", "default"], "enableKeyEcho": False}}})
+_GSETTINGS_KEYFILE = "[org/gnome/orca/default/typing-echo]\nkey-echo=false\n"
 _DISPATCHER = """AudioOutputMethod "libao"
 AddModule "capture" "sd_generic" "capture.conf"
 DefaultModule capture
@@ -46,18 +52,29 @@ class ScreenReader:
         # libao's null driver: the speech server wants a sound device, and there is none.
         with open(os.path.join(self.home, ".libao"), "w") as conf:
             conf.write("default_driver=null\n")
+        for path, text in [("data/orca/user-settings.conf", _SETTINGS_FILE),
+                           ("config/glib-2.0/settings/keyfile", _GSETTINGS_KEYFILE)]:
+            os.makedirs(os.path.dirname(os.path.join(self.home, path)), exist_ok=True)
+            with open(os.path.join(self.home, path), "w") as conf:
+                conf.write(text)
         socket = os.path.join(self.home, "speechd.sock")
         env = dict(desktop.env, HOME=self.home, XDG_RUNTIME_DIR=self.home,
                    XDG_CONFIG_HOME=os.path.join(self.home, "config"),
                    XDG_DATA_HOME=os.path.join(self.home, "data"),
                    XDG_CACHE_HOME=os.path.join(self.home, "cache"),
-                   SPEECHD_ADDRESS=f"unix_socket:{socket}")
+                   GSETTINGS_BACKEND="keyfile", SPEECHD_ADDRESS=f"unix_socket:{socket}")
         desktop.processes.start(
             ["speech-dispatcher", "--run-single", "--timeout", "0", "--config-dir", settings,
              "--socket-path", socket, "--log-dir", self.home],
             env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         wait_for(lambda: os.path.exists(socket), timeout=20, what="the speech server's socket")
-        # Without --replace: it is the only screen reader on this desktop's bus anyway.
+        # Orca will not start beside another of the same user, whatever its desktop, and
+        # --replace would end that one: a test cannot have it then.
+        others = subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"],
+                                capture_output=True, text=True).stdout.split()
+        if others:
+            raise AssertionError(f"another Orca of this user runs (process {others[0]}): the "
+                                 "screen reader's test needs the user's only one")
         desktop.processes.start(["orca"], env=env, stdout=subprocess.DEVNULL,
                                 stderr=subprocess.DEVNULL)
         self.wait_until_said(lambda line: line.startswith("Screen reader on"), timeout=30,
@@ -83,4 +100,4 @@ class ScreenReader:
         def found():
             return next((line for line in self.said_since(since) if matches(line)), None)
         return wait_for(found, timeout=timeout,
-                        what=f"{what}; Orca said {self.said_since(since)}")
+                        what=f"{what}; Orca said {self.said_since(since)}, before that {self.said()[max(since - 8, 0):since]}")

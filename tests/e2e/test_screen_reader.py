@@ -19,13 +19,6 @@ def spoken_as(line, text):
     return re.fullmatch(rf"(notification )?{re.escape(text)}\.?", line.strip()) is not None
 
 
-def to_key(caption, start=None):
-    """The Right presses that take the focus to a key: from the colour button (start None), where
-    the focus starts, or from the key of caption start."""
-    here = -1 if start is None else KEYPAD_CAPTIONS.index(start)
-    return ["Right"] * (KEYPAD_CAPTIONS.index(caption) - here)
-
-
 class ScreenReaderTest(FreshProgramTest):
     @classmethod
     def setUpClass(cls):
@@ -34,53 +27,48 @@ class ScreenReaderTest(FreshProgramTest):
         cls.addClassCleanup(cls.reader.close)
 
     def setUp(self):
-        self.start()
-
-    def start(self):
-        """A fresh program, once Orca has read its window and the control that has the focus."""
         mark = self.reader.mark()
         super().setUp()
         self.program.activate()
         self.reader.wait_until_said(lambda line: line.startswith(COLOUR_BUTTON), since=mark,
                                     what="the focused colour button")
+        self.focus = -1  # the colour button's place before the keys
 
-    def press(self, *keys):
-        """Presses the keys, and the speech they caused from then on."""
+    def press(self, caption):
+        """Moves the focus to the key with the arrows and presses it with Enter, as a blind user
+        does; where the speech stood before."""
+        place = KEYPAD_CAPTIONS.index(caption)
+        step = "Right" if place > self.focus else "Left"
         mark = self.reader.mark()
-        self.desktop.keys(*keys)
+        self.desktop.keys(*[step] * abs(place - self.focus), "Return")
+        self.focus = place
         return mark
 
     def test_each_box_is_read_with_its_text(self):
+        # After a box the focus is back on the key that opened it.
         boxes = [
-            ('"+" on an empty display', to_key("+") + ["Return"],
-             lambda line: "'' is not a valid integer value." in line, "Return"),
-            ("a division by zero", to_key("0") + ["Return"] + to_key("/", "0") + ["Return"],
-             lambda line: "Division by zero in module jumpypad at" in line, "Escape"),
-            ("About", ["F10", "Right", "Return"],
-             lambda line: "Quirkforge's Premier product - tIrMo's Calculator :)" in line,
+            ('"+" on an empty display', ["+"], "'' is not a valid integer value.", "Return"),
+            ("a division by zero", ["0", "/"], "Division by zero in module jumpypad at",
              "Escape"),
+            ("About", [], "Quirkforge's Premier product - tIrMo's Calculator :)", "Escape"),
         ]
-        for name, keys, text, closer in boxes:
+        for name, captions, text, closer in boxes:
             with self.subTest(box=name):
-                self.program.stop()
-                self.start()
-                mark = self.press(*keys)
-                self.reader.wait_until_said(text, since=mark, what=f"the text of the {name} box")
+                mark = self.reader.mark()
+                for caption in captions:
+                    mark = self.press(caption)
+                if not captions:
+                    self.desktop.keys("F10", "Right", "Return")
+                self.reader.wait_until_said(lambda line: text in line, since=mark,
+                                            what=f"the text of the {name} box")
                 self.desktop.keys(closer)
                 wait_for(lambda: not self.program.dialogs(), what=f"the {name} box to close")
 
     def test_each_result_is_spoken(self):
         # 1 + 2 = 3: each digit shows as it is pressed, "+" empties the display, "=" shows 3.
-        steps = [
-            (to_key("1") + ["Return"], "1"),
-            (to_key("+", "1") + ["Return"], None),
-            (["Left"] * 10 + ["Return"], "2"),
-            (to_key("+", "2") + ["Return"], None),
-            (to_key("=", "+") + ["Return"], "3"),
-        ]
-        for keys, shown in steps:
-            mark = self.press(*keys)
-            wait_for(lambda: self.program.display_text() == (shown or ""),
+        for caption, shown in [("1", "1"), ("+", ""), ("2", "2"), ("+", ""), ("=", "3")]:
+            mark = self.press(caption)
+            wait_for(lambda: self.program.display_text() == shown,
                      what=f"the display showing {shown!r}")
             if shown:
                 self.reader.wait_until_said(lambda line: spoken_as(line, shown), since=mark,
