@@ -132,6 +132,24 @@ private slots:
         QVERIFY(!Hint());
     }
 
+    void notWhenTheForegroundGoesDuringThePause() {
+        // The pointer rests on the button; before the pause is over, another program's window
+        // is activated, and the pointer stays where it was.
+        QTest::mouseMove(form_->BitBtn1);
+        QElapsedTimer resting;
+        resting.start();
+        QTest::qWait(kPauseMs / 2);
+        QWindow otherProgram;
+        otherProgram.show();
+        otherProgram.requestActivate();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), &otherProgram);
+        QVERIFY2(resting.elapsed() < kPauseMs - 100,
+                 "the other window came too late to test the pause");
+        QVERIFY(form_->BitBtn1->underMouse());
+        QTest::qWait(kPauseMs + 300 - static_cast<int>(resting.elapsed()));
+        QVERIFY(!Hint());
+    }
+
     void keysHaveNone() {
         QTest::mouseMove(form_->Button1);
         QTest::qWait(kPauseMs + 300);
