@@ -5,14 +5,10 @@
 
 #include "layout_scaling.h"
 #include "tedit.h"
-#include "window_test_main.h"
 
 // The scaling rule on its own, with values worked out by hand.
 class LayoutScalingTest : public QObject {
     Q_OBJECT
-
-public:
-    explicit LayoutScalingTest(ErrorReport&) {}
 
 private slots:
     void mulDiv_data() {
@@ -137,5 +133,5 @@ private slots:
     }
 };
 
-JUMPYPAD_WINDOW_TEST_MAIN(LayoutScalingTest)
+QTEST_APPLESS_MAIN(LayoutScalingTest)
 #include "layout_scaling_test.moc"

@@ -2,14 +2,10 @@
 #include <QTest>
 
 #include "screen_keeper.h"
-#include "window_test_main.h"
 
 // Where the window goes on a screen, worked out by hand.
 class ScreenKeeperTest : public QObject {
     Q_OBJECT
-
-public:
-    explicit ScreenKeeperTest(ErrorReport&) {}
 
 private slots:
     void topLeft_data() {
@@ -46,5 +42,5 @@ private slots:
     }
 };
 
-JUMPYPAD_WINDOW_TEST_MAIN(ScreenKeeperTest)
+QTEST_APPLESS_MAIN(ScreenKeeperTest)
 #include "screen_keeper_test.moc"
