@@ -6,6 +6,7 @@
 // The open files the program needs: Qt's start takes about a dozen descriptors (the display,
 // the buses, the event loop's wake-ups, fonts and plug-ins), and without them fails in ways that
 // blame something else (a missing "xcb" plug-in) or aborts inside GLib.
+// Threat: a starved file limit (SECURITY.md).
 namespace FileLimit {
 
 inline constexpr unsigned long kNeeded = 16;

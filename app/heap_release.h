@@ -7,10 +7,12 @@
 #include <cstddef>
 
 // Whenever the event loop has caught up and is about to wait, the heap's free pages go back to
-// the system if it holds a megabyte more of them than when they last went: after a stop under a
-// storm of motions, the events queued meanwhile took hundreds of megabytes, freed once handled,
-// and glibc kept them. Counting the heap's free memory walks its free lists (some 10 us), so it
-// is counted after a long turn of the loop or every 256th, not at every wait of a busy loop.
+// the system if it holds a megabyte more of them than when they last went: the events queued
+// while the program could not keep up take memory in proportion to the backlog, hundreds of
+// megabytes after a stop under a storm of motions, and glibc keeps it once they are handled.
+// Counting the heap's free memory walks its free lists, too slow for every wait of a busy loop,
+// so it is counted after a long turn of the loop or every 256th wait.
+// Threat: a storm of events (SECURITY.md).
 class HeapRelease : public QObject {
 public:
     // Watches the application's event loop for good. Call once the application exists.

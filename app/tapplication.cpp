@@ -101,6 +101,7 @@ void HoldStartupMessage(QtMsgType type, const QMessageLogContext& context, const
 
 // The layout takes the standard resolution instead of an insane one by itself; Qt's own fonts
 // (the menu's, the boxes') are given the pixel sizes they have at the standard resolution.
+// Threat: an absurd setting from the environment (SECURITY.md).
 void SetAsideInsaneResolution(const QScreen& screen) {
     const qreal reported = screen.logicalDotsPerInch();
     if (ScreenResolution::IsSane(reported)) {

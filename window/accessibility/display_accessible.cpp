@@ -12,6 +12,7 @@
 namespace {
 // Qt's AT-SPI bridge asks for the geometry of a range one character at a time, to whatever end
 // the client names: an offset the display can never reach must cost next to nothing.
+// Threat: another program on the accessibility bus (SECURITY.md).
 constexpr int kLongestText = static_cast<int>(EntryDisplay::kCapacity);
 }  // namespace
 

@@ -9,6 +9,7 @@ class TEdit;
 // edit interface would let any client of the session replace the text, insert past its end or
 // ask for the geometry of two billion characters; here every offset is held to the text, and
 // writing is left to the calculator.
+// Threat: another program on the accessibility bus (SECURITY.md).
 class DisplayAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit DisplayAccessible(TEdit* display);

@@ -9,6 +9,7 @@
 // range's geometry to what any text of the program can hold: the bridge adds up a range one
 // character at a time up to whatever end the client names, and an end of 2^31 - 1 never comes.
 // Every other call goes to the bridge as it came.
+// Threat: another program on the accessibility bus (SECURITY.md).
 class TextQueryGuard : public QDBusVirtualObject, public QAccessible::ActivationObserver {
     Q_OBJECT
 

@@ -27,6 +27,7 @@ namespace {
 // nothing unwinds through Qt's frames. While a box is up no handler runs at all: Qt blocks the
 // window's mouse and keyboard, but an assistive technology's action still reaches a control
 // behind the box, and a handler run there could open a box on top of it.
+// Threat: another program on the accessibility bus (SECURITY.md).
 template <class Call>
 void Guarded(ErrorReport& errors, Call&& call) noexcept {
     if (QApplication::activeModalWidget()) {

@@ -5,6 +5,7 @@
 
 // Whether the screen can show the program at all. Qt's raster painting on X11 needs at least
 // 15-bit colour: on a poorer screen the window opens but is never painted.
+// Threat: an absurd setting from the environment (SECURITY.md).
 namespace ScreenDepth {
 
 inline constexpr int kMinimumX11Depth = 15;

@@ -12,6 +12,7 @@ class QWidget;
 // moved the least distance that puts it inside the screen's available area (its top-left corner
 // inside when it is larger than that area). This holds when the window is shown and whenever
 // its screen shrinks or goes away while it runs.
+// Threat: a small or shrinking screen (SECURITY.md).
 class ScreenKeeper : public QObject {
     Q_OBJECT
 

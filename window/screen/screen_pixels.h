@@ -27,6 +27,7 @@ void UseScreenPixelsOnX11();
 // The scale factors a user may set with QT_SCALE_FACTOR: from a quarter, where the window is still
 // a few dozen pixels across, to ten times, where it is already larger than any screen. Qt takes
 // zero, a negative factor or a huge one without a word, and shows no window or one of gigabytes.
+// Threat: an absurd setting from the environment (SECURITY.md).
 inline constexpr double kSmallestScaleFactor = 0.25;
 inline constexpr double kLargestScaleFactor = 10;
 bool IsUsableScaleFactor(std::string_view value);

@@ -9,6 +9,7 @@ class QScreen;
 // (Xft.dpi 1 or 16000); one outside the range of real screens would lay the window out a few
 // pixels small, never to be mapped, or thousands of pixels large, so it is set aside for the
 // standard resolution.
+// Threat: an absurd setting from the environment (SECURITY.md).
 namespace ScreenResolution {
 
 inline constexpr int kStandardPixelsPerInch = 96;
