@@ -16,8 +16,8 @@ SANITIZED = os.environ.get("JUMPYPAD_SANITIZED") == "1"
 # The sanitized program is several times slower, and its memory is mostly the sanitizer's: it
 # gets fewer boxes and no budget.
 BOXES = 1_000 if SANITIZED else 10_000
-# Boxes before the first reading: Qt's own caches grow over the first boxes (on Qt 6.8 by about
-# 12 MB over 1,500 of them), then stay as they are.
+# Boxes before the first reading: Qt's own caches grow over the first boxes, over more than a
+# thousand of them on newer Qt, then stay as they are; a bare Qt program's boxes do the same.
 SETTLED = 100 if SANITIZED else 2_000
 BUDGET_KB = 1024  # what the program may add to Qt's own growth after that, each of RSS and private
 BARE_BOX_LOOP = os.environ.get("JUMPYPAD_BARE_BOX_LOOP", "build/tests/e2e/bare_box_loop")

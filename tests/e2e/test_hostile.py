@@ -308,8 +308,8 @@ class ColourStormTest(FreshProgramTest):
 
     WARM_UP = 100
     PRESSES = 5_000
-    # The keys once drew their panels in each new colour, and Qt 6.4 keeps the name of every
-    # panel it has cached: 1.4 kB a press. Now the growth is a few kilobytes in all.
+    # Qt 6.4 keeps the name of every panel it has cached, so a key that drew its panel in each new
+    # colour would leave something behind at every press: thousands of presses must not add up.
     BUDGET_KB = 1024
 
     def press(self, clicks, count):
@@ -345,7 +345,9 @@ class StoppedUnderStormTest(FreshProgramTest):
     up, the memory the queued events took has gone back to the system."""
 
     STOP_SECONDS = 5
-    BUDGET_KB = 32 * 1024  # a stop of 5 s took some 120 MB that stayed
+    # Well below what the events queued during the stop take, so that memory kept after them
+    # fails the test, and well above a heap's ordinary ups and downs.
+    BUDGET_KB = 32 * 1024
 
     def test_memory_comes_back_after_the_storm(self):
         x, y, width, height = self.program.extents(self.program.window)
