@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include <QAccessible>
 #include <QAction>
 #include <QLabel>
 #include <QMessageBox>
@@ -92,6 +93,24 @@ private slots:
         });
         QVERIFY(keptAway);
         QVERIFY(cameBack);
+    }
+
+    // What a screen reader needs to speak the box's text: no label of it takes the focus.
+    void textTakesNoFocus_data() { BoxRows(); }
+    void textTakesNoFocus() {
+        QFETCH(QString, what);
+        QStringList focusable;
+        qsizetype labels = 0;
+        WhileBoxIsUp(what, [&](QMessageBox& box) {
+            for (QLabel* label : box.findChildren<QLabel*>()) {
+                ++labels;
+                if (QAccessible::queryAccessibleInterface(label)->state().focusable) {
+                    focusable << label->text();
+                }
+            }
+        });
+        QVERIFY(labels > 0);
+        QCOMPARE(focusable, QStringList());
     }
 
     void maximisedBoxTurnsBack_data() { BoxRows(); }
