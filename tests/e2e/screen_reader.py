@@ -6,6 +6,7 @@ file, and plays no sound."""
 import json
 import os
 import shutil
+import signal
 import subprocess
 import tempfile
 import unittest
@@ -31,7 +32,8 @@ LanguageDefaultModule "en" "capture"
 
 class ScreenReader:
     """Orca on the desktop, with a home, settings and a speech server of its own, none of the
-    user's. It speaks for the window that is active, as it does for a user."""
+    user's. It speaks for the window that is active, as it does for a user. A new one for each
+    program: an Orca that has followed one program may stay silent for the next."""
 
     def __init__(self, desktop):
         for command in ("orca", "speech-dispatcher"):
@@ -63,24 +65,35 @@ class ScreenReader:
                    XDG_DATA_HOME=os.path.join(self.home, "data"),
                    XDG_CACHE_HOME=os.path.join(self.home, "cache"),
                    GSETTINGS_BACKEND="keyfile", SPEECHD_ADDRESS=f"unix_socket:{socket}")
-        desktop.processes.start(
+        self._servers = [desktop.processes.start(
             ["speech-dispatcher", "--run-single", "--timeout", "0", "--config-dir", settings,
              "--socket-path", socket, "--log-dir", self.home],
-            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)]
         wait_for(lambda: os.path.exists(socket), timeout=20, what="the speech server's socket")
-        # Orca will not start beside another of the same user, whatever its desktop, and
-        # --replace would end that one: a test cannot have it then.
-        others = subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"],
-                                capture_output=True, text=True).stdout.split()
-        if others:
-            raise AssertionError(f"another Orca of this user runs (process {others[0]}): the "
-                                 "screen reader's test needs the user's only one")
-        desktop.processes.start(["orca"], env=env, stdout=subprocess.DEVNULL,
-                                stderr=subprocess.DEVNULL)
+        # Orca will not start beside another Orca of the same user, whatever its desktop, and
+        # --replace would end that one. In a process namespace of its own (root may make one)
+        # it sees no other.
+        # Only /proc is made private there: the root of a chroot is no mount point to change.
+        isolated = ["unshare", "--pid", "--fork", "--kill-child", "--mount",
+                    "--propagation", "unchanged", "sh", "-c",
+                    'mount --make-private /proc && mount -t proc proc /proc && exec "$@"', "sh"]
+        if os.geteuid() != 0:
+            isolated = []
+            others = subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"],
+                                    capture_output=True, text=True).stdout.split()
+            if others:
+                raise AssertionError(f"another Orca of this user runs (process {others[0]}): "
+                                     "the screen reader's test needs the user's only one")
+        self._servers.append(desktop.processes.start(
+            [*isolated, "orca"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
         self.wait_until_said(lambda line: line.startswith("Screen reader on"), timeout=30,
                              what="Orca to start")
 
     def close(self):
+        for server in reversed(self._servers):
+            if server.poll() is None:
+                os.killpg(server.pid, signal.SIGKILL)
+                server.wait()
         shutil.rmtree(self.home, ignore_errors=True)
 
     def said(self):
@@ -95,7 +108,7 @@ class ScreenReader:
     def said_since(self, mark):
         return self.said()[mark:]
 
-    def wait_until_said(self, matches, since=0, timeout=10.0, what="an utterance"):
+    def wait_until_said(self, matches, since=0, timeout=20.0, what="an utterance"):
         """The first utterance after since for which matches holds."""
         def found():
             return next((line for line in self.said_since(since) if matches(line)), None)

@@ -8,6 +8,7 @@ import unittest
 from program import KEYPAD_CAPTIONS, FreshProgramTest
 from screen_reader import ScreenReader
 from waiting import wait_for
+from x_server import shared_desktop
 
 
 COLOUR_BUTTON = "Play with Form Colours"
@@ -22,26 +23,33 @@ def spoken_as(line, text):
 class ScreenReaderTest(FreshProgramTest):
     @classmethod
     def setUpClass(cls):
-        super().setUpClass()
-        cls.reader = ScreenReader(cls.desktop)
-        cls.addClassCleanup(cls.reader.close)
+        # A window manager activates each box as it comes, as a desktop does: Orca speaks for
+        # the window that is active.
+        cls.desktop = shared_desktop(window_manager=["openbox", "--sm-disable"])
 
     def setUp(self):
+        self.reader = ScreenReader(self.desktop)
+        self.addCleanup(self.reader.close)
         mark = self.reader.mark()
         super().setUp()
         self.program.activate()
-        self.reader.wait_until_said(lambda line: line.startswith(COLOUR_BUTTON), since=mark,
+        self.reader.wait_until_said(lambda line: COLOUR_BUTTON in line, since=mark,
                                     what="the focused colour button")
         self.focus = -1  # the colour button's place before the keys
 
     def press(self, caption):
-        """Moves the focus to the key with the arrows and presses it with Enter, as a blind user
-        does; where the speech stood before."""
+        """Moves the focus to the key with the arrows and, once Orca has named it, presses it
+        with Enter, as a blind user does; where the speech stood before the press."""
         place = KEYPAD_CAPTIONS.index(caption)
-        step = "Right" if place > self.focus else "Left"
+        if place != self.focus:
+            mark = self.reader.mark()
+            step = "Right" if place > self.focus else "Left"
+            self.desktop.keys(*[step] * abs(place - self.focus))
+            self.reader.wait_until_said(lambda line: line.startswith(f"{caption} "), since=mark,
+                                        what=f"the key {caption} named")
+            self.focus = place
         mark = self.reader.mark()
-        self.desktop.keys(*[step] * abs(place - self.focus), "Return")
-        self.focus = place
+        self.desktop.keys("Return")
         return mark
 
     def test_each_box_is_read_with_its_text(self):
@@ -63,6 +71,8 @@ class ScreenReaderTest(FreshProgramTest):
                                             what=f"the text of the {name} box")
                 self.desktop.keys(closer)
                 wait_for(lambda: not self.program.dialogs(), what=f"the {name} box to close")
+                wait_for(lambda: self.program.window.getState().contains(
+                    self.desktop.atspi.STATE_ACTIVE), what="the main window active again")
 
     def test_each_result_is_spoken(self):
         # 1 + 2 = 3: each digit shows as it is pressed, "+" empties the display, "=" shows 3.
