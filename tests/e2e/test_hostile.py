@@ -154,13 +154,18 @@ class HostileClientTest(FreshProgramTest):
 
 
 def assert_on_screen(test, extents, width, height):
-    """The window wholly inside a screen of that size where it fits, else its top-left corner."""
+    """The window wholly inside a screen of that size along an axis where it fits, else at the
+    screen's top or left edge along it, so that the most of it shows."""
     x, y, window_width, window_height = extents
     test.assertTrue(0 <= x < width and 0 <= y < height, f"the window at {extents}")
     if window_width <= width:
         test.assertLessEqual(x + window_width, width, f"the window at {extents}")
+    else:
+        test.assertEqual(x, 0, f"the window at {extents}")
     if window_height <= height:
         test.assertLessEqual(y + window_height, height, f"the window at {extents}")
+    else:
+        test.assertEqual(y, 0, f"the window at {extents}")
 
 
 class SmallScreenTest(unittest.TestCase):

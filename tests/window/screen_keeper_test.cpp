@@ -28,11 +28,17 @@ private slots:
         QTest::newRow("on a second screen")
             << QRect(350, 124, 300, 400) << QRect(1280, 0, 1024, 768) << QPoint(1280, 124);
         QTest::newRow("wider than the screen, corner inside")
-            << QRect(100, 50, 400, 150) << QRect(0, 0, 320, 240) << QPoint(100, 50);
+            << QRect(100, 50, 400, 150) << QRect(0, 0, 320, 240) << QPoint(0, 50);
         QTest::newRow("wider than the screen, corner off it")
-            << QRect(350, 124, 400, 150) << QRect(0, 0, 320, 240) << QPoint(319, 90);
+            << QRect(350, 124, 400, 150) << QRect(0, 0, 320, 240) << QPoint(0, 90);
+        QTest::newRow("taller than the screen, at its designed place")
+            << QRect(0, 124, 300, 293) << QRect(0, 0, 320, 240) << QPoint(0, 0);
         QTest::newRow("larger both ways, corner off it")
-            << QRect(-30, 500, 400, 300) << QRect(0, 0, 320, 240) << QPoint(0, 239);
+            << QRect(-30, 500, 400, 300) << QRect(0, 0, 320, 240) << QPoint(0, 0);
+        QTest::newRow("larger both ways, under a top panel on a second screen")
+            << QRect(900, 10, 400, 300) << QRect(1280, 30, 320, 210) << QPoint(1280, 30);
+        QTest::newRow("one pixel taller than the area")
+            << QRect(20, 40, 100, 241) << QRect(0, 0, 320, 240) << QPoint(20, 0);
     }
     void topLeft() {
         QFETCH(QRect, frame);

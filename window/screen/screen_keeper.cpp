@@ -11,10 +11,12 @@
 namespace {
 
 // Along one axis: the least move that brings the span [start, start + length) inside
-// [low, low + room), or only its start when it is longer than that.
+// [low, low + room); a span longer than that starts at low, so that the most of it shows.
 int Inside(int start, int length, int low, int room) {
-    const int last = low + std::max(room - length, 0);
-    return std::clamp(start, low, length <= room ? last : low + room - 1);
+    if (length > room) {
+        return low;
+    }
+    return std::clamp(start, low, low + room - length);
 }
 
 }  // namespace

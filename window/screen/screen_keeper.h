@@ -9,8 +9,9 @@ class QScreen;
 class QWidget;
 
 // Keeps a window where it can be seen: at its designed place when it fits there, otherwise
-// moved the least distance that puts it inside the screen's available area (its top-left corner
-// inside when it is larger than that area). This holds when the window is shown and whenever
+// moved the least distance that puts it inside the screen's available area; along an axis where
+// it is larger than that area it stands at the area's top or left edge, so that the most of it
+// shows. This holds when the window is shown and whenever
 // its screen shrinks or goes away while it runs.
 // Threat: a small or shrinking screen (SECURITY.md).
 class ScreenKeeper : public QObject {
