@@ -161,6 +161,9 @@ TApplication::TApplication(const char* programPath) : programPath_(programPath) 
     // constructed, so it is switched off only now.
     QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
     QCoreApplication::setApplicationName(title_);
+    // The desktop entry's ID, whatever the program's file is called: a Wayland compositor finds
+    // the entry, and with it the icon and the windows' group, by the app_id Qt gives from it.
+    QGuiApplication::setDesktopFileName(QStringLiteral(JUMPYPAD_APP_ID));
     QPixmapCache::setCacheLimit(kPixmapCacheKilobytes);
     // Every window, the boxes too, carries the program's icon at each size it is drawn in.
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/jumpypad.ico")));

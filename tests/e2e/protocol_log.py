@@ -116,6 +116,10 @@ class ProtocolLog:
         """Each top-level surface the client made: {object id: (title, parent id or None)}."""
         return toplevels(self.messages())
 
+    def app_ids(self):
+        """Each top-level surface's app_id: {object id: app_id or None}."""
+        return app_ids(self.messages())
+
     def xdg_surface_of(self, toplevel):
         """The xdg_surface object that a top-level was made from."""
         for m in self.messages():
@@ -139,3 +143,17 @@ def toplevels(messages):
                 parent = m.arguments[0]
                 found[m.object][1] = parent.id if parent else None
     return {number: tuple(value) for number, value in found.items()}
+
+
+def app_ids(messages):
+    """The app_id the client last gave each top-level surface made in messages: {object id:
+    app_id or None}."""
+    found = {}
+    for m in messages:
+        if not m.request:
+            continue
+        if m.interface == "xdg_surface" and m.name == "get_toplevel":
+            found[m.arguments[0].id] = None
+        elif m.interface == "xdg_toplevel" and m.name == "set_app_id" and m.object in found:
+            found[m.object] = m.arguments[0]
+    return found

@@ -5,7 +5,7 @@ from the program's own logs under libwayland 1.21 (Debian 12), 1.23 (Debian 13) 
 
 import unittest
 
-from protocol_log import Object, parse, toplevels
+from protocol_log import Object, app_ids, parse, toplevels
 
 # Per release: the log's lines, then what differs in what they say: the time of the first, the
 # objects' ids in order, the motion's time and x and the buffer's stride. Every release's log holds a line the parser
@@ -95,6 +95,17 @@ class ProtocolLogTest(unittest.TestCase):
                  '[2508822.300] xdg_toplevel@34.set_title("not a request")']
         self.assertEqual(toplevels(parse(lines)),
                          {19: ("tIrMo's JumpyPad", None), 34: ("Information", 19)})
+
+    def test_app_id_of_each_toplevel(self):
+        lines = ["[2505678.097]  -> xdg_surface@18.get_toplevel(new id xdg_toplevel@19)",
+                 '[2505678.101]  -> xdg_toplevel@19.set_app_id("jumpypad")',
+                 '[2505678.105]  -> xdg_toplevel@19.set_app_id("org.quirkforge.jumpypad")',
+                 "[2508822.230]  -> xdg_surface@33.get_toplevel(new id xdg_toplevel@34)",
+                 '[2508822.300] xdg_toplevel@34.set_app_id("not a request")',
+                 "[2508822.400]  -> xdg_surface@40.get_toplevel(new id xdg_toplevel@41)",
+                 '[2508822.410]  -> xdg_toplevel@41.set_app_id("")']
+        self.assertEqual(app_ids(parse(lines)),
+                         {19: "org.quirkforge.jumpypad", 34: None, 41: ""})
 
 
 if __name__ == "__main__":

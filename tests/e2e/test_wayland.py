@@ -22,6 +22,8 @@ SANITIZED = os.environ.get("JUMPYPAD_SANITIZED") == "1"
 # build's suppressions find the Wayland and EGL libraries below the allocator.
 SANITIZER_OPTIONS = {"LSAN_OPTIONS": os.environ.get("LSAN_OPTIONS", "") +
                      ":fast_unwind_on_malloc=0"} if SANITIZED else {}
+# The desktop ID: a compositor finds the desktop entry, and its icon, by the app_id.
+APP_ID = "org.quirkforge.jumpypad"
 MAROON = (128, 0, 0)
 HINT_YELLOW = (255, 255, 128)
 
@@ -226,9 +228,13 @@ class WaylandTest(unittest.TestCase):
                 wait_for(lambda: self.program.dialogs(), what=f"the {what}")
                 toplevels = self.log.toplevels()
                 main = next(n for n, (title, _) in toplevels.items() if title == TITLE)
-                boxes = [parent for title, parent in toplevels.values() if title == caption]
+                boxes = [(number, parent) for number, (title, parent) in toplevels.items()
+                         if title == caption]
                 self.assertTrue(boxes, toplevels)
-                self.assertEqual(boxes[-1], main)
+                box, parent = boxes[-1]
+                self.assertEqual(parent, main)
+                app_ids = self.log.app_ids()
+                self.assertEqual((app_ids[main], app_ids[box]), (APP_ID, APP_ID))
                 # Modal: the main window takes no click, and the keyboard stays with the box.
                 seven = self.program.key("7")
                 before = self.program.extents(seven)
