@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <QAccessible>
 #include <QAction>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTest>
@@ -111,6 +112,67 @@ private slots:
         });
         QVERIFY(labels > 0);
         QCOMPARE(focusable, QStringList());
+    }
+
+    // A click or a key on the blocked main window reaches the program as that window's
+    // activation: the box takes the keyboard back, whether it was up or minimised, every time.
+    void activatingTheBlockedWindowGivesTheBoxTheKeyboard_data() {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<bool>("minimised");
+        QTest::newRow("error box, up") << "error" << false;
+        QTest::newRow("error box, minimised") << "error" << true;
+        QTest::newRow("About box, up") << "about" << false;
+        QTest::newRow("About box, minimised") << "about" << true;
+    }
+    void activatingTheBlockedWindowGivesTheBoxTheKeyboard() {
+        QFETCH(QString, what);
+        QFETCH(bool, minimised);
+        QList<bool> backWithTheKeyboard;
+        WhileBoxIsUp(what, [&](QMessageBox& box) {
+            QTRY_VERIFY(box.isActiveWindow());
+            for (int round = 0; round < 3; ++round) {
+                if (minimised) {
+                    box.windowHandle()->setWindowStates(Qt::WindowMinimized);
+                    QTRY_VERIFY(box.isMinimized());
+                }
+                // As the window system reports a click on it: the window becomes the focus
+                // window, which Qt reports only later.
+                bool windowHadTheKeyboard = false;
+                const QMetaObject::Connection watch = connect(
+                    qApp, &QGuiApplication::focusWindowChanged, this,
+                    [&](QWindow* now) { windowHadTheKeyboard |= now == form_->windowHandle(); });
+                form_->windowHandle()->requestActivate();
+                backWithTheKeyboard.append(QTest::qWaitFor([&] {
+                    return windowHadTheKeyboard && box.isVisible() && !box.isMinimized() &&
+                           box.isActiveWindow() &&
+                           QGuiApplication::focusWindow() == box.windowHandle();
+                }));
+                disconnect(watch);
+            }
+        });
+        QCOMPARE(backWithTheKeyboard, QList<bool>({true, true, true}));
+    }
+
+    // Where the window manager leaves a box on the screen when its main window is minimised, the
+    // box goes with it, and comes back with it.
+    void boxGoesWithItsMinimisedWindow_data() { BoxRows(); }
+    void boxGoesWithItsMinimisedWindow() {
+        QFETCH(QString, what);
+        bool wentAlong = false;
+        bool cameBack = false;
+        WhileBoxIsUp(what, [&](QMessageBox& box) {
+            QTRY_VERIFY(box.isActiveWindow());
+            form_->setWindowState(Qt::WindowMinimized);
+            wentAlong = QTest::qWaitFor([&] { return box.isMinimized(); });
+            QTest::qWait(100);
+            wentAlong = wentAlong && form_->isMinimized() && box.isMinimized();
+            form_->setWindowState(Qt::WindowNoState);
+            form_->activateWindow();
+            cameBack = QTest::qWaitFor(
+                [&] { return box.isVisible() && !box.isMinimized() && box.isActiveWindow(); });
+        });
+        QVERIFY(wentAlong);
+        QVERIFY(cameBack);
     }
 
     void maximisedBoxTurnsBack_data() { BoxRows(); }

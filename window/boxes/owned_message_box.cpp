@@ -7,6 +7,8 @@
 #include <QShowEvent>
 #include <QWindow>
 
+#include <utility>
+
 OwnedMessageBox::OwnedMessageBox(QWidget* owner, Icon icon, const QString& caption,
                                  const QString& text, StandardButtons buttons)
     : QMessageBox(icon, caption, text, buttons, nullptr, kFlags), owner_(owner) {
@@ -40,6 +42,7 @@ void OwnedMessageBox::showEvent(QShowEvent* event) {
     // The box has placed itself by now, on the screen as it always does; only then does it name
     // its owner, which the platform needs before the window appears.
     QMessageBox::showEvent(event);
+    hadKeyboard_ = false;
     QWindow* window = windowHandle();
     if (!window || !owner_) {
         return;
@@ -49,6 +52,16 @@ void OwnedMessageBox::showEvent(QShowEvent* event) {
     }
     connect(window, &QWindow::windowStateChanged, this, &OwnedMessageBox::WatchState,
             Qt::UniqueConnection);
+    if (std::exchange(showingAgain_, false)) {
+        TakeKeyboard();
+    }
+}
+
+bool OwnedMessageBox::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) {
+        hadKeyboard_ = true;
+    }
+    return QMessageBox::event(event);
 }
 
 void OwnedMessageBox::WatchState(Qt::WindowState state) {
@@ -61,39 +74,77 @@ void OwnedMessageBox::WatchState(Qt::WindowState state) {
 }
 
 bool OwnedMessageBox::eventFilter(QObject* watched, QEvent* event) {
-    // Only the owner's coming back brings the box back: while the owner is minimised the window
-    // manager may hide the box with it, and showing the box then would undo the minimise.
-    if (watched == owner_ && isVisible() && !owner_->isMinimized()) {
-        switch (event->type()) {
-            case QEvent::WindowActivate:
-            case QEvent::WindowStateChange:
-            case QEvent::Show:
-                if (away_ || !windowHandle() || !windowHandle()->isExposed()) {
-                    ComeBack(event->type());
-                }
-                break;
-            default:
-                break;
+    if (watched != owner_ || !isVisible()) {
+        return QMessageBox::eventFilter(watched, event);
+    }
+    if (owner_->isMinimized()) {
+        // The box goes with its minimised window, where the window manager does not take it
+        // along itself, and stays away until the window is back, so that the minimise holds.
+        if (event->type() == QEvent::WindowStateChange && !away_ && windowHandle()) {
+            away_ = true;
+            windowHandle()->setWindowStates(Qt::WindowMinimized);
         }
+        return QMessageBox::eventFilter(watched, event);
+    }
+    switch (event->type()) {
+        case QEvent::WindowActivate:
+            // The blocked window has the keyboard, by a click, a key or the desktop's choice:
+            // the box takes it back. Where the box is shown anew, only once the box has had
+            // the keyboard since it was last shown: the window's activation while a fresh box
+            // waits for its own is the compositor's handing over, not the user's.
+            if (!IsWayland() || hadKeyboard_ || away_) {
+                ComeBack(event->type());
+            }
+            break;
+        case QEvent::WindowStateChange:
+        case QEvent::Show:
+            if (away_ || !windowHandle() || !windowHandle()->isExposed()) {
+                ComeBack(event->type());
+            }
+            break;
+        default:
+            break;
     }
     return QMessageBox::eventFilter(watched, event);
 }
 
+bool OwnedMessageBox::IsWayland() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 void OwnedMessageBox::ComeBack(QEvent::Type trigger) {
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
-        // A Wayland client hears of no minimise and cannot undo one, and newer compositors
-        // (weston 14) no longer restore a box with its parent. Only the user's activating the
-        // main window says it is back: then the box is taken down and shown anew, and exec goes
-        // on waiting for its answer.
+    if (IsWayland()) {
+        // A Wayland client hears of no minimise and cannot undo one, nor take the keyboard for
+        // itself, and newer compositors (weston 14) no longer restore a box with its parent.
+        // Only the user's activating the main window says it is back: then the box is taken
+        // down and shown anew, which gives it the keyboard, and exec goes on waiting for its
+        // answer.
         if (trigger == QEvent::WindowActivate) {
-            away_ = false;
-            showAgain_ = true;
-            hide();
+            ShowAgain();
         }
         return;
     }
+    if (!isMinimized() && windowHandle() && !windowHandle()->isExposed()) {
+        // Hidden behind the program's back (another workspace, a window manager's own hiding):
+        // only a window mapped anew is sure to stand where the user is.
+        ShowAgain();
+        return;
+    }
     away_ = false;
-    showNormal();
+    if (isMinimized()) {
+        showNormal();
+    }
+    TakeKeyboard();
+}
+
+void OwnedMessageBox::ShowAgain() {
+    away_ = false;
+    showAgain_ = true;
+    showingAgain_ = true;
+    hide();
+}
+
+void OwnedMessageBox::TakeKeyboard() {
     raise();
     activateWindow();
 }

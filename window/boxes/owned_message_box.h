@@ -9,8 +9,10 @@
 // with that window (its transient parent), so a compositor places and stacks it there instead of
 // treating it as an unrelated window. Where the platform takes the program's word, it offers no
 // minimise or maximise button, and a box that the desktop minimises or hides anyway comes back
-// above its main window when that window is activated or restored: a program blocked by a box
-// always has the box to answer.
+// above its main window, with the keyboard, whenever that window is activated or restored: a
+// click or a key on the blocked window reaches the program only as the window's activation, so
+// that is where the box takes the keyboard back. A program blocked by a box always has the box
+// to answer. The box is minimised with its main window where the window manager leaves it.
 class OwnedMessageBox : public QMessageBox {
     Q_OBJECT
 
@@ -31,14 +33,21 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void WatchState(Qt::WindowState state);
     // trigger: the owner's event that calls the box back.
     void ComeBack(QEvent::Type trigger);
+    // Takes the box down for exec to show it anew.
+    void ShowAgain();
+    void TakeKeyboard();
+    static bool IsWayland();
 
     QPointer<QWidget> owner_;
     bool away_ = false;
-    bool showAgain_ = false;
+    bool showAgain_ = false;     // exec shows the box again once it is down
+    bool showingAgain_ = false;  // the next show is a come-back
+    bool hadKeyboard_ = false;   // the box has been active since it was last shown
 };
