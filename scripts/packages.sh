@@ -4,7 +4,9 @@
 # unversioned name follows each release's default.
 BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev fonts-dejavu-core libgtest-dev
     # the release's own hardening flags, read from dpkg-buildflags
-    dpkg-dev)
+    dpkg-dev
+    # X11's event layouts, for a box that sees the input its blocked window gets
+    libxcb1-dev)
 # Running natively in a Wayland session takes Qt's Wayland platform.
 WAYLAND_PACKAGES=(qt6-wayland)
 # The normal build's whole suite.

@@ -121,6 +121,12 @@ class Clients:
     def minimise(self, window):
         self._ask(window, "WM_CHANGE_STATE", [ICONIC])
 
+    def unmap(self, window):
+        """Takes the window off the screen behind its program's back, as a compositor or a
+        workspace switch hides one."""
+        self._window(window).unmap()
+        self._display.sync()
+
     def activate(self, window):
         self._ask(window, "_NET_ACTIVE_WINDOW", [2, self._X.CurrentTime])
 
@@ -224,6 +230,28 @@ class WindowManagerTest(FreshProgramTest):
                 stacking = self.clients.managed(stacking=True)
                 self.assertGreater(stacking.index(box), stacking.index(self.main))
                 self.close_box(box)
+
+    def test_click_on_the_window_brings_a_hidden_box_back_with_the_keyboard(self):
+        """Whatever took the box off the screen, a click on its blocked window brings it back
+        with the keyboard: Return answers it at once. A fresh box each round: every round must
+        hold."""
+        display = self.program.find(role=ROLE_TEXT, name="Display", within=self.program.window)
+        self.desktop.keys(*TO_PLUS)  # the focus comes back there after each box
+        for round, which in enumerate(("error", "About") * 3):
+            with self.subTest(box=which, round=round):
+                box = self.open_box(which, to_plus=[])
+                self.clients.unmap(box)
+                wait_for(lambda: not self.clients.viewable(box), what="the box hidden")
+                self.assertTrue(self.program.dialogs())  # still up, and the program waits
+                self.program.click(display)
+                self.desktop.xdotool("mousemove", 5, 5)
+                back = wait_for(lambda: next((w for w in self.clients.boxes(self.main)
+                                              if self.clients.viewable(w)), None),
+                                what=f"the {which} box back")
+                stacking = self.clients.managed(stacking=True)
+                self.assertGreater(stacking.index(back), stacking.index(self.main))
+                self.close_box(back)
+                self.assertEqual(self.program.display_text(), "")
 
     def test_focus_back_on_its_key_after_each_box(self):
         self.desktop.keys(*TO_PLUS)

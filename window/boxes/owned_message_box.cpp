@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "owned_message_box.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -8,6 +9,8 @@
 #include <QWindow>
 
 #include <utility>
+
+#include <xcb/xcb.h>
 
 OwnedMessageBox::OwnedMessageBox(QWidget* owner, Icon icon, const QString& caption,
                                  const QString& text, StandardButtons buttons)
@@ -26,6 +29,9 @@ OwnedMessageBox::OwnedMessageBox(QWidget* owner, Icon icon, const QString& capti
 OwnedMessageBox::~OwnedMessageBox() {
     if (owner_) {
         owner_->removeEventFilter(this);
+    }
+    if (watchingX_) {
+        QCoreApplication::instance()->removeNativeEventFilter(this);
     }
 }
 
@@ -52,6 +58,14 @@ void OwnedMessageBox::showEvent(QShowEvent* event) {
     }
     connect(window, &QWindow::windowStateChanged, this, &OwnedMessageBox::WatchState,
             Qt::UniqueConnection);
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        boxWindow_ = static_cast<std::uint32_t>(window->winId());
+        mapped_ = true;
+        if (!watchingX_) {
+            watchingX_ = true;
+            QCoreApplication::instance()->installNativeEventFilter(this);
+        }
+    }
     if (std::exchange(showingAgain_, false)) {
         TakeKeyboard();
     }
@@ -98,7 +112,7 @@ bool OwnedMessageBox::eventFilter(QObject* watched, QEvent* event) {
             break;
         case QEvent::WindowStateChange:
         case QEvent::Show:
-            if (away_ || !windowHandle() || !windowHandle()->isExposed()) {
+            if (away_ || !mapped_ || !windowHandle() || !windowHandle()->isExposed()) {
                 ComeBack(event->type());
             }
             break;
@@ -106,6 +120,46 @@ bool OwnedMessageBox::eventFilter(QObject* watched, QEvent* event) {
             break;
     }
     return QMessageBox::eventFilter(watched, event);
+}
+
+bool OwnedMessageBox::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+    if (eventType != "xcb_generic_event_t" || !isVisible() || !owner_ || !owner_->windowHandle()) {
+        return false;
+    }
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    const auto ownerWindow = static_cast<xcb_window_t>(owner_->windowHandle()->winId());
+    bool reached = false;
+    switch (event->response_type & 0x7f) {
+        case XCB_MAP_NOTIFY:
+            mapped_ |= reinterpret_cast<const xcb_map_notify_event_t*>(event)->window == boxWindow_;
+            break;
+        case XCB_UNMAP_NOTIFY:
+            mapped_ &=
+                reinterpret_cast<const xcb_unmap_notify_event_t*>(event)->window != boxWindow_;
+            break;
+        case XCB_FOCUS_IN:
+            reached = reinterpret_cast<const xcb_focus_in_event_t*>(event)->event == ownerWindow;
+            break;
+        case XCB_KEY_PRESS:
+            reached = reinterpret_cast<const xcb_key_press_event_t*>(event)->event == ownerWindow;
+            break;
+        default:
+            break;
+    }
+    if (reached && !owner_->isMinimized()) {
+        // Qt hands a blocked window's focus on to the box and drops its keys, so neither comes
+        // as an event; the box, if it is off the screen, would never have the keyboard. After
+        // the events before this one, the box's state among them, are handled.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (isVisible()) {
+                    ComeBack(QEvent::WindowActivate);
+                }
+            },
+            Qt::QueuedConnection);
+    }
+    return false;
 }
 
 bool OwnedMessageBox::IsWayland() {
@@ -124,7 +178,7 @@ void OwnedMessageBox::ComeBack(QEvent::Type trigger) {
         }
         return;
     }
-    if (!isMinimized() && windowHandle() && !windowHandle()->isExposed()) {
+    if (!isMinimized() && !mapped_) {
         // Hidden behind the program's back (another workspace, a window manager's own hiding):
         // only a window mapped anew is sure to stand where the user is.
         ShowAgain();

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QAbstractNativeEventFilter>
 #include <QEvent>
 #include <QMessageBox>
 #include <QPointer>
+
+#include <cstdint>
 
 // A modal message box that belongs to the program's main window: the window system keeps it
 // with that window (its transient parent), so a compositor places and stacks it there instead of
@@ -13,7 +16,7 @@
 // click or a key on the blocked window reaches the program only as the window's activation, so
 // that is where the box takes the keyboard back. A program blocked by a box always has the box
 // to answer. The box is minimised with its main window where the window manager leaves it.
-class OwnedMessageBox : public QMessageBox {
+class OwnedMessageBox : public QMessageBox, private QAbstractNativeEventFilter {
     Q_OBJECT
 
 public:
@@ -35,6 +38,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // On X11: the box's own mapping, and the blocked window's focus and keys.
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
     void WatchState(Qt::WindowState state);
@@ -50,4 +55,7 @@ private:
     bool showAgain_ = false;     // exec shows the box again once it is down
     bool showingAgain_ = false;  // the next show is a come-back
     bool hadKeyboard_ = false;   // the box has been active since it was last shown
+    bool watchingX_ = false;
+    bool mapped_ = true;           // on X11: the box's window is on the screen
+    std::uint32_t boxWindow_ = 0;  // on X11: the box's window
 };
