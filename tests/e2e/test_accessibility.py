@@ -20,6 +20,7 @@ KEY_DESCRIPTIONS = [
 ]
 COLOUR_BUTTON = "Play with Form Colours"
 FOCUSED = "object:state-changed:focused"
+ENABLED = "object:state-changed:enabled"
 SHOWING = "object:state-changed:showing"
 ANNOUNCEMENT = "object:announcement"
 # From Qt 6.8 on the display announces its text; before, a notification named with it shows.
@@ -30,7 +31,8 @@ ANNOUNCES = QT_VERSION >= (6, 8)
 class AccessibilityTest(FreshProgramTest):
     def setUp(self):
         # Listening before the program starts, so that it knows from the first event on.
-        self.events = AccessibleEvents(self.desktop.atspi, FOCUSED, SHOWING, ANNOUNCEMENT)
+        self.events = AccessibleEvents(self.desktop.atspi, FOCUSED, SHOWING, ANNOUNCEMENT,
+                                       ENABLED)
         self.addCleanup(self.events.close)
         super().setUp()
         self.atspi = self.desktop.atspi
@@ -120,6 +122,63 @@ class AccessibilityTest(FreshProgramTest):
         # The keys answer at once: "." is the one before "+".
         self.keys("Left", "Return")
         wait_for(lambda: self.program.display_text() == ".", what='"." pressed')
+
+    def test_states_kept_from_events_are_true_after_each_box(self):
+        """A screen reader keeps each control's state from the events it hears: after every box,
+        only the control that has the focus holds it by them, and the main window is enabled
+        again by its own event. The pointer that opened the About box rests on its item as the
+        box closes, moves on it and leaves it, as a user's hand does."""
+        self.program.activate()
+        about = self.program.find(role=ROLE_MENU_ITEM, name="About")
+
+        def alive(source):
+            try:
+                return not source.getState().contains(self.atspi.STATE_DEFUNCT)
+            except Exception:  # a closed box's control
+                return False
+
+        def focused_by_events(events):
+            last = {}
+            for event in events:
+                if event[0] == FOCUSED:
+                    last[(event[1], event[2])] = (event[3], event[4])
+            return {control for control, (focused, source) in last.items()
+                    if focused and alive(source)}
+
+        def enabled_by_events(events):
+            return [e[3] for e in events if e[0] == ENABLED and e[4] == self.program.window]
+
+        rounds = [
+            ("About box by the mouse", COLOUR_BUTTON, lambda: self.program.click(about), "Return"),
+            ("error box by the keyboard", "+", lambda: self.keys(*["Right"] * 12, "Return"),
+             "Return"),
+            ("About box by the keyboard", "+", lambda: self.keys("F10", "Right", "Return"),
+             "Escape"),
+        ]
+        for name, focus, open_box, dismiss in rounds:
+            with self.subTest(box=name):
+                before = len(self.events.take())
+                open_box()
+                wait_for(lambda: self.program.dialogs(), what=f"the {name}")
+                self.keys(dismiss)
+                wait_for(lambda: not self.program.dialogs(), what=f"the {name} to close")
+                x, y = self.program.centre(about)
+                hovered = len(self.events.take())
+                for step in (0, 3):
+                    self.desktop.xdotool("mousemove", x + step, y)
+                self.events.wait_for(
+                    lambda events: self.focus_events_for(ROLE_MENU_ITEM, "About",
+                                                         events[hovered:]),
+                    what='"About" under the pointer')
+                self.desktop.xdotool("mousemove", 5, 5)
+                wanted = {(ROLE_PUSH_BUTTON, focus)}
+                self.events.wait_for(
+                    lambda events: focused_by_events(events) == wanted,
+                    what=f"only {focus!r} focused by the events")
+                enabled = self.events.wait_for(
+                    lambda events: enabled_by_events(events[before:])[-1:] == [1],
+                    what="the main window's event: enabled again")
+                self.assertEqual(enabled_by_events(enabled[before:]), [0, 1])
 
     def test_menu_by_keyboard(self):
         self.program.activate()

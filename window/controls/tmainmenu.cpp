@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tmainmenu.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QStyleOptionMenuItem>
@@ -118,6 +119,16 @@ void TMainMenu::focusOutEvent(QFocusEvent* event) {
     if (returnFocus_) {
         // The focus went elsewhere by itself: only the selection is left to clear.
         LeaveKeyboardMode();
+    }
+}
+
+void TMainMenu::leaveEvent(QEvent* event) {
+    const bool hovered = activeAction() && !hasFocus();
+    QMenuBar::leaveEvent(event);
+    QWidget* focus = QApplication::focusWidget();
+    if (hovered && !activeAction() && focus && focus->window() == window()) {
+        QAccessibleEvent focused(focus, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focused);
     }
 }
 

@@ -11,6 +11,10 @@
 // box the command shows returns to that control too. The command under the keyboard is
 // highlighted.
 //
+// Qt tells screen readers that a command under the pointer has the focus, and nothing when the
+// pointer leaves it: then the control that really has the focus is named again, so that no
+// command keeps a focus it does not have.
+//
 // Both keys are read from the key events that reach the window, so F10 and Alt work one way;
 // Qt's own Alt handling, which has a mode of its own that Enter and the focus do not follow, is
 // kept out.
@@ -25,6 +29,7 @@ protected:
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const override;
 
 private:
