@@ -240,8 +240,9 @@ class WindowManagerTest(FreshProgramTest):
         for round, which in enumerate(("error", "About") * 3):
             with self.subTest(box=which, round=round):
                 box = self.open_box(which, to_plus=[])
+                # The program may bring it back at once, as the window manager hands the
+                # keyboard to the main window.
                 self.clients.unmap(box)
-                wait_for(lambda: not self.clients.viewable(box), what="the box hidden")
                 self.assertTrue(self.program.dialogs())  # still up, and the program waits
                 self.program.click(display)
                 self.desktop.xdotool("mousemove", 5, 5)
