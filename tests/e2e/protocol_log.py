@@ -120,6 +120,10 @@ class ProtocolLog:
         """Each top-level surface's app_id: {object id: app_id or None}."""
         return app_ids(self.messages())
 
+    def modal_toplevels(self):
+        """The top-level surfaces that the client made modal through xdg_dialog_v1."""
+        return modal_toplevels(self.messages())
+
     def xdg_surface_of(self, toplevel):
         """The xdg_surface object that a top-level was made from."""
         for m in self.messages():
@@ -157,3 +161,19 @@ def app_ids(messages):
         elif m.interface == "xdg_toplevel" and m.name == "set_app_id" and m.object in found:
             found[m.object] = m.arguments[0]
     return found
+
+
+def modal_toplevels(messages):
+    """The top-level surfaces whose xdg_dialog_v1 was last set modal in messages."""
+    dialogs, modal = {}, set()
+    for m in messages:
+        if not m.request:
+            continue
+        if m.interface == "xdg_wm_dialog_v1" and m.name == "get_xdg_dialog":
+            dialogs[m.arguments[0].id] = m.arguments[1].id  # (new id, the top-level)
+        elif m.interface == "xdg_dialog_v1" and m.object in dialogs:
+            if m.name == "set_modal":
+                modal.add(dialogs[m.object])
+            elif m.name == "unset_modal":
+                modal.discard(dialogs[m.object])
+    return modal
