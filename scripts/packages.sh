@@ -22,8 +22,9 @@ TEST_PACKAGES=(
     # the program as a Wayland client of weston nested in Xvfb; Qt draws its own title bar there
     # only with a working EGL, which Mesa's software renderer gives
     weston "${WAYLAND_PACKAGES[@]}" libegl-mesa0 libgl1-mesa-dri
-    # and of KDE's compositor, on its virtual output
-    kwin-wayland
+    # and of KDE's compositor, on its virtual output, with Plasma's own window frames: without
+    # them KWin offers no server-side frames and Qt draws its own
+    kwin-wayland kwin-style-breeze
     # the package, its desktop files and its manual page checked as a distribution does
     desktop-file-utils appstream file lintian man-db
     # the benchmarks, built and run once briefly (XDamage and XTest for the desktop probes)

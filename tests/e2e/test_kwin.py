@@ -104,11 +104,13 @@ class KWinTest(unittest.TestCase):
         try:
             yield
         finally:
+            ended = self.program.process.poll()
+            self.assertIsNone(ended, f"the program ended, with {ended}")
             for _ in range(5):
-                boxes = self.program.dialogs()
-                if not boxes:
-                    break
                 try:
+                    boxes = self.program.dialogs()
+                    if not boxes:
+                        break
                     self.kwin.activate(self.pid, boxes[0].name)
                     self.kwin.input.key("Escape")
                     wait_for(lambda: len(self.program.dialogs()) < len(boxes), timeout=3)
@@ -123,9 +125,9 @@ class KWinTest(unittest.TestCase):
         for what, opener in (("error box", "+"), ("About box", "About")):
             with self.subTest(box=what), self.each_box():
                 box = self.open_box(opener)
-                app_ids = self.log.app_ids()
-                self.assertEqual(len(app_ids), 2, app_ids)
-                self.assertEqual(set(app_ids.values()), {DESKTOP_ID})
+                app_ids = self.log.app_ids()  # the boxes closed before this one too
+                self.assertGreaterEqual(len(app_ids), 2, app_ids)
+                self.assertEqual(set(app_ids.values()), {DESKTOP_ID}, app_ids)
                 # KWin finds the entry, and so the icon, by the desktop file name it takes.
                 windows = self.kwin.windows(self.pid)
                 self.assertEqual(sorted(w["caption"] for w in windows), sorted([TITLE, box.name]))
