@@ -100,7 +100,8 @@ class KWinTest(unittest.TestCase):
     @contextlib.contextmanager
     def each_box(self):
         """Whatever happened to a round's box, the next round starts without one: a box left up
-        is brought back by KWin and closed."""
+        is brought back by KWin and closed. Each starts with the pointer on the window."""
+        self.enter_window()
         try:
             yield
         finally:
@@ -116,12 +117,10 @@ class KWinTest(unittest.TestCase):
                     wait_for(lambda: len(self.program.dialogs()) < len(boxes), timeout=3)
                 except (AssertionError, GLib.Error):
                     pass
-            self.enter_window()
 
     # The tests.
 
     def test_every_window_is_found_by_its_desktop_entry(self):
-        self.enter_window()
         for what, opener in (("error box", "+"), ("About box", "About")):
             with self.subTest(box=what), self.each_box():
                 box = self.open_box(opener)
@@ -135,7 +134,6 @@ class KWinTest(unittest.TestCase):
                 self.close_box("Escape", what)
 
     def test_boxes_belong_to_the_main_window_and_are_modal(self):
-        self.enter_window()
         for what, opener, key in BOXES:
             with self.subTest(box=what, key=key), self.each_box():
                 box = self.open_box(opener)
@@ -168,7 +166,6 @@ class KWinTest(unittest.TestCase):
               what="the key after one jump")
 
     def test_a_minimised_box_comes_back_with_the_keyboard_on_a_click_on_the_window(self):
-        self.enter_window()
         display = self.program.find(role=ROLE_TEXT, name="Display", within=self.program.window)
         # A box's come-back can happen by accident once (a late frame): each round is a fresh
         # box, and each must pass.
@@ -188,7 +185,6 @@ class KWinTest(unittest.TestCase):
                     self.assertEqual(self.program.display_text(), "")
 
     def test_minimising_the_window_takes_its_box_along(self):
-        self.enter_window()
         for what, opener in (("error box", "+"), ("About box", "About")):
             with self.subTest(box=what), self.each_box():
                 box = self.open_box(opener)

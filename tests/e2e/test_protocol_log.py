@@ -5,7 +5,7 @@ from the program's own logs under libwayland 1.21 (Debian 12), 1.23 (Debian 13) 
 
 import unittest
 
-from protocol_log import Object, app_ids, parse, toplevels
+from protocol_log import Object, app_ids, modal_toplevels, parse, toplevels
 
 # Per release: the log's lines, then what differs in what they say: the time of the first, the
 # objects' ids in order, the motion's time and x and the buffer's stride. Every release's log holds a line the parser
@@ -106,6 +106,18 @@ class ProtocolLogTest(unittest.TestCase):
                  '[2508822.410]  -> xdg_toplevel@41.set_app_id("")']
         self.assertEqual(app_ids(parse(lines)),
                          {19: "org.quirkforge.jumpypad", 34: None, 41: ""})
+
+    def test_modal_boxes(self):
+        lines = ["[2508822.230]  -> xdg_surface@33.get_toplevel(new id xdg_toplevel@34)",
+                 "[2508822.240]  -> xdg_wm_dialog_v1@40.get_xdg_dialog(new id xdg_dialog_v1@41, "
+                 "xdg_toplevel@34)",
+                 "[2508822.241]  -> xdg_dialog_v1@41.set_modal()",
+                 "[2508822.250]  -> xdg_surface@35.get_toplevel(new id xdg_toplevel@36)",
+                 "[2508822.260]  -> xdg_wm_dialog_v1@40.get_xdg_dialog(new id xdg_dialog_v1@42, "
+                 "xdg_toplevel@36)",
+                 "[2508822.261]  -> xdg_dialog_v1@42.set_modal()",
+                 "[2508822.262]  -> xdg_dialog_v1@42.unset_modal()"]
+        self.assertEqual(modal_toplevels(parse(lines)), {34})
 
 
 if __name__ == "__main__":
