@@ -6,6 +6,7 @@ desktop's session bus."""
 import atexit
 import json
 import os
+import re
 import shutil
 import socket
 import struct
@@ -59,13 +60,14 @@ class KWin:
     program started with its env talks Wayland only: it has no DISPLAY."""
 
     def __init__(self, desktop, scale=1, width=1280, height=1024):
+        """width and height: the output's size in its own logical pixels."""
         installed = shutil.which("kwin_wayland")
         if not installed:
             reason = "no Wayland compositor for end-to-end tests: kwin_wayland is not installed"
             if os.environ.get("CI"):
                 raise Unavailable(reason)
             raise unittest.SkipTest(reason)
-        self.desktop, self.scale, self.size = desktop, scale, (width, height)
+        self.desktop, self.scale = desktop, scale
         self.folder = tempfile.mkdtemp(prefix="jumpypad-kwin-")  # 0700, as Wayland wants
         atexit.register(shutil.rmtree, self.folder, True)
         # Debian gives the binary file capabilities, which a root process may not take on in a
@@ -79,6 +81,18 @@ class KWin:
                      "[Windows]\nFocusStealingPreventionLevel=0\n")
         with open(os.path.join(configuration, "kdeglobals"), "w") as rc:
             rc.write("[KDE]\nAnimationDurationFactor=0\n")
+        version = subprocess.run([binary, "--version"], capture_output=True, text=True,
+                                 env=dict(os.environ, XDG_RUNTIME_DIR=self.folder)).stdout
+        self.version = tuple(int(n) for n in re.search(r"(\d+)\.(\d+)", version).groups())
+        physical = (round(width * scale), round(height * scale))
+        if self.version >= (6, 0):
+            # KWin 6 takes the size in logical pixels, and an output's scale from its own
+            # settings only, where a new virtual output starts at 1 whatever --scale says.
+            size = (width, height)
+            with open(os.path.join(configuration, "kwinoutputconfig.json"), "w") as settings:
+                json.dump(_output_settings(physical, scale), settings)
+        else:
+            size = physical
         self.socket = "wayland-jumpypad"
         environment = {name: value for name, value in desktop.env.items()
                        if name not in ("DISPLAY", "QT_QPA_PLATFORM",
@@ -90,8 +104,8 @@ class KWin:
         with open(self.log_path, "w") as log:
             self.process = desktop.processes.start(
                 [binary, "--virtual", "--no-lockscreen", "--no-global-shortcuts",
-                 "--no-kactivities", f"--socket={self.socket}", f"--width={width}",
-                 f"--height={height}", f"--scale={scale}"],
+                 "--no-kactivities", f"--socket={self.socket}", f"--width={size[0]}",
+                 f"--height={size[1]}", f"--scale={scale}"],
                 env=environment, stdout=log, stderr=subprocess.STDOUT)
         wait_for(lambda: self.process.poll() is not None or
                  os.path.exists(os.path.join(self.folder, self.socket)), timeout=30,
@@ -167,6 +181,7 @@ class KWin:
             wait_for(reported, timeout=timeout, what=f"KWin's script {name} to report")
         finally:
             self._call("/Scripting", "org.kde.kwin.Scripting", "unloadScript", "(s)", name)
+            os.remove(path)
         return json.loads(self._reports[0])
 
     def windows(self, pid):
@@ -195,6 +210,18 @@ windows.forEach(function (w) {{
     }}
 }});
 report(done);""")
+
+
+def _output_settings(mode, scale):
+    """KWin 6's settings of the one virtual output, as it writes them itself."""
+    width, height = mode
+    return [{"name": "outputs",
+             "data": [{"connectorName": "Virtual-0", "scale": scale, "transform": "Normal",
+                       "mode": {"width": width, "height": height, "refreshRate": 60000}}]},
+            {"name": "setups",
+             "data": [{"lidClosed": False,
+                       "outputs": [{"enabled": True, "outputIndex": 0,
+                                    "position": {"x": 0, "y": 0}, "priority": 0}]}]}]
 
 
 class FakeInput:

@@ -33,9 +33,7 @@ class KWinTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.desktop = shared_desktop()
-        width, height = cls.output
-        cls.kwin = KWin(cls.desktop, cls.scale, round(width * cls.scale),
-                        round(height * cls.scale))
+        cls.kwin = KWin(cls.desktop, cls.scale, *cls.output)
 
     @classmethod
     def tearDownClass(cls):
@@ -144,7 +142,8 @@ class KWinTest(unittest.TestCase):
                 self.assertEqual(self.kwin_window(box.name)["parent"], TITLE)
                 # Where the client speaks xdg_dialog_v1 (Qt 6.8 on a KWin that has it), the
                 # box says it is modal, and KWin takes it so.
-                if any(m.name == "get_xdg_dialog" for m in self.log.messages()):
+                if any(m.request and m.name == "bind" and m.arguments[1] == "xdg_wm_dialog_v1"
+                       for m in self.log.messages()):
                     self.assertIn(boxes[-1], self.log.modal_toplevels())
                     self.assertTrue(self.kwin_window(box.name)["modal"])
                 # Modal: a click on the main window presses no key, and the keyboard stays
