@@ -117,8 +117,11 @@ class KWin:
         self._bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
         self._reports = []
         node = Gio.DBusNodeInfo.new_for_xml(_REPORTER_XML)
-        self._registration = self._bus.register_object(
-            _REPORTER_PATH, node.interfaces[0], self._on_report, None, None)
+        # GLib 2.84 replaces the binding's register_object (deprecated there) with this.
+        register = (getattr(self._bus, "register_object_with_closures2", None) or
+                    self._bus.register_object)
+        self._registration = register(_REPORTER_PATH, node.interfaces[0], self._on_report,
+                                      None, None)
         self._scripts = 0
         wait_for(self._scripting_ready, timeout=30, what="KWin's scripting on the session bus")
         self.input = FakeInput(os.path.join(self.folder, self.socket))
