@@ -57,6 +57,20 @@ class KWinTest(unittest.TestCase):
     def kwin_window(self, caption):
         return self.kwin.window(self.pid, caption)
 
+    def state(self, caption):
+        """How KWin has the window of that caption: "minimised", "active", "inactive", or None
+        while there is none (a box between its going and its being shown anew)."""
+        window = self.kwin_window(caption)
+        if window is None:
+            return None
+        if window["minimized"]:
+            return "minimised"
+        return "active" if window["active"] else "inactive"
+
+    def toplevels_made(self):
+        """How many top-level surfaces the program has made: a box shown anew is one more."""
+        return sum(1 for m in self.log.messages() if m.request and m.name == "get_toplevel")
+
     def on_screen(self, accessible, top=None):
         """The centre of an accessible of the window top (the main window if None) in KWin's
         coordinates: the window's client area where KWin has it, and the control's place in it
@@ -172,13 +186,16 @@ class KWinTest(unittest.TestCase):
             for what, opener in (("error box", "+"), ("About box", "About")):
                 with self.subTest(box=what, round=round_), self.each_box():
                     box = self.open_box(opener)
+                    shown = self.toplevels_made()
                     self.kwin.set_minimized(self.pid, box.name, True)
-                    wait_for(lambda: self.kwin_window(box.name)["minimized"],
+                    # KWin hands the keyboard to the main window, and the program may bring its
+                    # box back at once, shown anew; where not, the click on the window must.
+                    wait_for(lambda: self.state(box.name) == "minimised" or
+                             self.toplevels_made() > shown,
                              what=f"KWin to minimise the {what}")
                     self.assertTrue(self.program.dialogs())  # still up: the program waits
                     self.click(display)
-                    wait_for(lambda: not self.kwin_window(box.name)["minimized"] and
-                             self.kwin_window(box.name)["active"],
+                    wait_for(lambda: self.state(box.name) == "active",
                              what=f"the {what} back and active after a click on the window")
                     self.close_box("Return", what)
                     self.assertEqual(self.program.display_text(), "")
