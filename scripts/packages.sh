@@ -22,6 +22,9 @@ TEST_PACKAGES=(
     # the program as a Wayland client of weston nested in Xvfb; Qt draws its own title bar there
     # only with a working EGL, which Mesa's software renderer gives
     weston "${WAYLAND_PACKAGES[@]}" libegl-mesa0 libgl1-mesa-dri
+    # and of sway on its headless backend, run as another user (setpriv): its screen read with
+    # grim, its keyboard a virtual one of wtype's
+    sway grim wtype util-linux
     # and of KDE's compositor, on its virtual output, with Plasma's own window frames: without
     # them KWin offers no server-side frames and Qt draws its own
     kwin-wayland kwin-style-breeze

@@ -124,6 +124,11 @@ class ProtocolLog:
         """The top-level surfaces that the client made modal through xdg_dialog_v1."""
         return modal_toplevels(self.messages())
 
+    def globals(self):
+        """The interfaces the compositor offers."""
+        return {m.arguments[1] for m in self.messages()
+                if not m.request and m.interface == "wl_registry" and m.name == "global"}
+
     def xdg_surface_of(self, toplevel):
         """The xdg_surface object that a top-level was made from."""
         for m in self.messages():
