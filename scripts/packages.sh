@@ -3,8 +3,6 @@
 # exists on Debian 12, 13 and testing: where Debian versions a package per toolchain, the
 # unversioned name follows each release's default.
 BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev fonts-dejavu-core libgtest-dev
-    # the release's own hardening flags, read from dpkg-buildflags
-    dpkg-dev
     # X11's event layouts, for a box that sees the input its blocked window gets
     libxcb1-dev)
 # Running natively in a Wayland session takes Qt's Wayland platform.
@@ -28,8 +26,9 @@ TEST_PACKAGES=(
     # and of KDE's compositor, on its virtual output, with Plasma's own window frames: without
     # them KWin offers no server-side frames and Qt draws its own
     kwin-wayland kwin-style-breeze
-    # the package, its desktop files and its manual page checked as a distribution does
-    desktop-file-utils appstream file lintian man-db
+    # the package built by Debian's tools, its desktop files and its manual page checked as a
+    # distribution does
+    build-essential dpkg-dev debhelper desktop-file-utils appstream file lintian man-db
     # the benchmarks, built and run once briefly (XDamage and XTest for the desktop probes)
     libbenchmark-dev libx11-dev libxdamage-dev libxtst-dev
     # the leak check

@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 # Reads NEWS.md and writes its releases in another form, so that each release is written once:
-#   cmake -DNEWS=NEWS.md -DFORMAT=debian -DOUTPUT=changelog -DPACKAGE=jumpypad
-#         -DMAINTAINER="Name <address>" -P news.cmake        (a gzipped Debian changelog)
+#   cmake -DNEWS=NEWS.md -DFORMAT=debian -DOUTPUT=debian/changelog -DPACKAGE=jumpypad
+#         -DMAINTAINER="Name <address>" -P news.cmake        (a Debian changelog)
 #   cmake -DNEWS=NEWS.md -DFORMAT=appstream -DTEMPLATE=x.metainfo.xml.in -DOUTPUT=x.metainfo.xml
 #         -P news.cmake        (the template with @JUMPYPAD_RELEASES@ replaced by <release>s)
 # An entry is a "## version (YYYY-MM-DD)" heading and "- " items, continued on indented lines.
@@ -92,7 +92,6 @@ if(FORMAT STREQUAL "debian")
     endforeach()
     string(REGEX REPLACE "\n\n$" "\n" text "${text}")
     file(WRITE "${OUTPUT}" "${text}")
-    execute_process(COMMAND gzip -9nf "${OUTPUT}" COMMAND_ERROR_IS_FATAL ANY)
 elseif(FORMAT STREQUAL "appstream")
     set(JUMPYPAD_RELEASES "")
     foreach(i IN LISTS releases)
