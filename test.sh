@@ -3,22 +3,24 @@
 # Builds JumpyPad and runs every test (installing what they need): the whole suite in a normal
 # build, a release build without the tests, the suite again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, the calculator core's fuzzer for a bounded time (FUZZ_SECONDS, 60 by
-# default), then the normal build's whole suite again on Debian 13 and Debian testing, each in a
-# fresh chroot. This is what CI runs.
+# default), then in a fresh chroot of each supported release (Debian 12, 13 and testing) the
+# Debian package built as Debian builds it, checked by lintian, built again to the same bytes and
+# tested installed by autopkgtest, and on Debian 13 and testing the normal build's whole suite
+# again. This is what CI runs.
 #   --quick            for everyday work: the normal build and its tests only, without the leak
 #                      check and the long soak of message boxes
 #   --normal           the normal build and its whole suite only
-#   --release RELEASE  the normal build's whole suite in a fresh chroot of one release only
-#                      (trixie or forky)
+#   --release RELEASE  one release's chroot only (bookworm, trixie or forky): the package and,
+#                      but on the machine's own release, the normal build's whole suite
 set -euo pipefail
 cd "$(dirname "$0")"
-releases=(trixie forky)
+releases=(bookworm trixie forky)
 mode=all
 case "${1-}" in
     "") ;;
     --quick|--normal) mode=${1#--} ;;
-    --release) mode=release; releases=("${2:?--release needs trixie or forky}") ;;
-    *) echo "usage: $0 [--quick | --normal | --release trixie|forky]" >&2; exit 2 ;;
+    --release) mode=release; releases=("${2:?--release needs bookworm, trixie or forky}") ;;
+    *) echo "usage: $0 [--quick | --normal | --release bookworm|trixie|forky]" >&2; exit 2 ;;
 esac
 source scripts/packages.sh
 jobs=$(nproc)

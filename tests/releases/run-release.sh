@@ -1,21 +1,27 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# usage: tests/releases/run-release.sh RELEASE   (trixie: Debian 13, forky: Debian testing)
-# Runs the normal build's whole suite on another Debian release, as a new user of that release
-# would: in a fresh minimal chroot made from this machine's Debian archive, with the source tree
-# copied in and the README's test command (its normal build) run there. Exits with the suite's
-# status. The chroot is build-releases/RELEASE, made anew each run; its mounts are undone
-# whatever happens, before anything under it is removed. Needs root (debootstrap, chroot).
+# usage: tests/releases/run-release.sh RELEASE [ARCH]
+#        (bookworm: Debian 12, trixie: Debian 13, forky: Debian testing; ARCH: the machine's own)
+# In a fresh minimal chroot of a Debian release made from this machine's Debian archive, with the
+# source tree copied in: builds the Debian package as that release's build machines would, and
+# checks it (build-package.sh: the build-time tests, lintian, a second build byte for byte the
+# same, autopkgtest); then, on the releases other than this machine's own, runs the normal
+# build's whole suite as a new user of that release would, with the README's test command, its
+# package test checking the package just built. Exits non-zero when any of it fails. The chroot
+# is build-releases/RELEASE (RELEASE-ARCH for another ARCH), made anew each run; its mounts are
+# undone whatever happens, before anything under it is removed. Needs root (debootstrap, chroot).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-release=${1:?usage: $0 RELEASE}
+release=${1:?usage: $0 RELEASE [ARCH]}
+arch=${2:-$(dpkg --print-architecture)}
 case "$release" in
-    trixie) script=() ;;
+    bookworm|trixie) script=() ;;
     # Testing has no debootstrap script of its own on older releases: it is made as sid is.
     forky) script=(/usr/share/debootstrap/scripts/sid) ;;
-    *) echo "$0: unknown release $release (trixie or forky)" >&2; exit 2 ;;
+    *) echo "$0: unknown release $release (bookworm, trixie or forky)" >&2; exit 2 ;;
 esac
 root=$PWD/build-releases/$release
+[ "$arch" = "$(dpkg --print-architecture)" ] || root+=-$arch
 
 # The mounts under the chroot, deepest first, as the kernel lists them.
 mounts_under() {
@@ -62,7 +68,8 @@ mkdir -p "$root"
 
 mirror=$(tests/releases/debian-mirror.sh)
 echo "== $release from $mirror"
-debootstrap --variant=minbase "$release" "$root" "$mirror" "${script[@]}" >"$root.debootstrap.log" ||
+debootstrap --variant=minbase --arch="$arch" "$release" "$root" "$mirror" "${script[@]}" \
+    >"$root.debootstrap.log" ||
     { tail -n 20 "$root.debootstrap.log" >&2; exit 1; }
 if [ "$release" = forky ]; then
     # The archive's copy of testing may be older than its Release file's Valid-Until.
@@ -72,7 +79,7 @@ cp /etc/resolv.conf "$root/etc/resolv.conf"
 
 # The work tree as it is, without build folders or the repository.
 mkdir "$root/src"
-tar -C . --exclude-vcs --exclude='./build*' -cf - . | tar -C "$root/src" -xf -
+tar -C . --exclude-vcs --exclude='./build*' --exclude='./obj-*' -cf - . | tar -C "$root/src" -xf -
 
 mount -t proc proc "$root/proc"
 mount -t sysfs sysfs "$root/sys"
@@ -82,8 +89,15 @@ for device in /dev /dev/pts /dev/shm; do
     mount --make-private "$root$device"
 done
 
-# In the background, so that a signal to this script is handled at once, not after the suite.
-chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 CI="${CI:-}" \
-    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    /src/test.sh --normal &
-wait $!
+# Each in the background, so that a signal to this script is handled at once, not after it.
+in_chroot() {
+    chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 CI="${CI:-}" \
+        PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@" &
+    wait $!
+}
+in_chroot /src/tests/releases/build-package.sh /src /packages
+# This machine's own release has run the suite already.
+if [ "$release" != "$(. /etc/os-release && echo "${VERSION_CODENAME:-}")" ]; then
+    changes=$(cd "$root" && ls packages/jumpypad_*_"$arch".changes)
+    in_chroot JUMPYPAD_PACKAGE="/$changes" /src/test.sh --normal
+fi
