@@ -2,6 +2,7 @@
 """The program under test on a private desktop, found and read through its accessibility tree."""
 
 import os
+import re
 import subprocess
 import unittest
 
@@ -23,7 +24,7 @@ class Program:
     def __init__(self, desktop, binary, wrapper=(), start_timeout=30, env=None, log=None):
         """env: variables to set for the program on top of the desktop's (None unsets one); log:
         a file for what the program writes on its standard error."""
-        self.desktop = desktop
+        self.desktop, self.binary = desktop, binary
         environment = {name: value for name, value in dict(desktop.env, **(env or {})).items()
                        if value is not None}
         errors = open(log, "w") if log else subprocess.DEVNULL
@@ -88,16 +89,17 @@ class Program:
             self.process.wait()
 
     def memory_kilobytes(self):
-        """Resident and private anonymous memory, in kB."""
-        with open(f"/proc/{self.process.pid}/smaps_rollup") as summary:
-            return memory_kilobytes(summary.read())
+        """Resident and private anonymous memory, in kB: the program's own, under an emulator
+        too."""
+        executable = f"/proc/{self.process.pid}/exe"
+        if _elf_machine(executable) == _elf_machine(self.binary):
+            with open(f"/proc/{self.process.pid}/smaps_rollup") as summary:
+                return memory_kilobytes(summary.read())
+        with open(f"/proc/{self.process.pid}/smaps") as mappings:
+            return emulated_memory_kilobytes(mappings.read(), os.stat(executable))
 
     def resident_kilobytes(self):
-        with open(f"/proc/{self.process.pid}/status") as status:
-            for line in status:
-                if line.startswith("VmRSS:"):
-                    return int(line.split()[1])
-        raise AssertionError("no VmRSS")
+        return self.memory_kilobytes()[0]
 
     def dialogs(self):
         """The message boxes that are up."""
@@ -123,6 +125,40 @@ def memory_kilobytes(summary):
     """Resident and private anonymous memory, in kB, from a process's smaps_rollup."""
     fields = dict(line.split(":", 1) for line in summary.splitlines() if ":" in line)
     return int(fields["Rss"].split()[0]), int(fields["Anonymous"].split()[0])
+
+
+_MAPPING = re.compile(r"[0-9a-f]+-[0-9a-f]+ (\S+) \S+ ([0-9a-f]+):([0-9a-f]+) (\d+) *(.*)")
+
+
+def emulated_memory_kilobytes(smaps, emulator):
+    """Resident and private anonymous memory, in kB, of the program that an emulator runs
+    (qemu-user, which binfmt_misc starts for another architecture's programs), from the process's
+    smaps and the emulator's file's stat: the emulator's own mappings are left out, for its memory
+    grows with every block of code it translates. Its own are those of its file, the heap and the
+    stack (the program's are mappings the emulator made for it: it emulates brk) and its
+    translation buffer, the one anonymous mapping both writable and executable."""
+    resident = anonymous = 0
+    own = False
+    for line in smaps.splitlines():
+        mapping = _MAPPING.fullmatch(line)
+        if mapping:
+            permissions, major, minor, inode, name = mapping.groups()
+            own = not ((int(major, 16), int(minor, 16), int(inode)) ==
+                       (os.major(emulator.st_dev), os.minor(emulator.st_dev), emulator.st_ino) or
+                       name in ("[heap]", "[stack]") or
+                       (permissions == "rwxp" and int(inode) == 0 and not name))
+        elif own and line.startswith("Rss:"):
+            resident += int(line.split()[1])
+        elif own and line.startswith("Anonymous:"):
+            anonymous += int(line.split()[1])
+    return resident, anonymous
+
+
+def _elf_machine(path):
+    """The machine an ELF file is for (its e_machine): an emulator's differs from its program's."""
+    with open(path, "rb") as elf:
+        header = elf.read(20)
+    return int.from_bytes(header[18:20], "little" if header[5] == 1 else "big")
 
 
 class FreshProgramTest(unittest.TestCase):

@@ -28,6 +28,10 @@ class Compositor:
             if os.environ.get("CI"):
                 raise Unavailable(reason)
             raise unittest.SkipTest(reason)
+        if desktop.big_endian():
+            # Where the tests find the program's window by its colours.
+            raise unittest.SkipTest("no Wayland compositor for end-to-end tests on a big-endian X "
+                                    "server: weston's X11 backend draws little-endian pixels there")
         self.desktop, self.scale = desktop, scale
         self.folder = tempfile.mkdtemp(prefix="jumpypad-weston-")  # 0700, as Wayland wants
         atexit.register(shutil.rmtree, self.folder, True)

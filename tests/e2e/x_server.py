@@ -4,6 +4,7 @@ first session bus it sees): an Xvfb server, optionally a real window manager on 
 session with the accessibility bus, and what the X server itself tells: windows, their
 geometry and pixels."""
 
+import array
 import atexit
 import contextlib
 import os
@@ -156,7 +157,14 @@ class Desktop:
                 width = geometry.width - x if width is None else width
                 height = geometry.height - y if height is None else height
             image = root.get_image(x, y, width, height, X.ZPixmap, 0xFFFFFFFF)
-            return Screenshot(x, y, width, height, image.data)
+            return Screenshot(x, y, width, height, image.data,
+                              big_endian=screen.display.info.image_byte_order == X.MSBFirst)
+
+    def big_endian(self):
+        """Whether the X server sends images with the most significant byte first."""
+        from Xlib import X
+        with self.x_connection() as screen:
+            return screen.display.info.image_byte_order == X.MSBFirst
 
     def window_geometry(self, title):
         """The mapped window of that title on the screen: x, y, width, height."""
@@ -237,8 +245,13 @@ class Desktop:
 class Screenshot:
     """Pixels in screen coordinates, as (red, green, blue)."""
 
-    def __init__(self, x, y, width, height, data):
+    def __init__(self, x, y, width, height, data, big_endian=False):
+        """data: 32-bit pixels (0xXXRRGGBB) in the X server's byte order, kept as B, G, R, X."""
         self.x, self.y, self.width, self.height = x, y, width, height
+        if big_endian:
+            pixels = array.array("I", data)  # 4 bytes each, swapped whatever this machine's order
+            pixels.byteswap()
+            data = pixels.tobytes()
         self._data = data
 
     def pixel(self, x, y):
