@@ -6,21 +6,28 @@
 # default), then in a fresh chroot of each supported release (Debian 12, 13 and testing) the
 # Debian package built as Debian builds it, checked by lintian, built again to the same bytes and
 # tested installed by autopkgtest, and on Debian 13 and testing the normal build's whole suite
-# again. This is what CI runs.
+# again; last, on Debian 12 for two other architectures, i386 (all of that, natively) and arm64
+# (the package's build with its build-time tests, through qemu-user). This is what CI runs.
 #   --quick            for everyday work: the normal build and its tests only, without the leak
 #                      check and the long soak of message boxes
 #   --normal           the normal build and its whole suite only
 #   --release RELEASE  one release's chroot only (bookworm, trixie or forky): the package and,
 #                      but on the machine's own release, the normal build's whole suite
+#   --arch ARCH        a fresh Debian 12 chroot of that architecture only (i386, arm64, armhf
+#                      or s390x): on i386 as a release's, on the others, through qemu-user, the
+#                      package's build with its build-time tests
 set -euo pipefail
 cd "$(dirname "$0")"
-releases=(bookworm trixie forky)
+# Each a release and an architecture (this machine's when none is given).
+releases=(bookworm trixie forky "bookworm i386" "bookworm arm64")
 mode=all
 case "${1-}" in
     "") ;;
     --quick|--normal) mode=${1#--} ;;
     --release) mode=release; releases=("${2:?--release needs bookworm, trixie or forky}") ;;
-    *) echo "usage: $0 [--quick | --normal | --release bookworm|trixie|forky]" >&2; exit 2 ;;
+    --arch) mode=release; releases=("bookworm ${2:?--arch needs an architecture}") ;;
+    *) echo "usage: $0 [--quick | --normal | --release bookworm|trixie|forky | --arch ARCH]" >&2
+       exit 2 ;;
 esac
 source scripts/packages.sh
 jobs=$(nproc)
@@ -32,7 +39,7 @@ run_releases() {
     local sudo=() release failed=()
     [ "$(id -u)" -ne 0 ] && sudo=(sudo)
     for release in "${releases[@]}"; do
-        "${sudo[@]}" env CI="${CI:-}" tests/releases/run-release.sh "$release" ||
+        "${sudo[@]}" env CI="${CI:-}" tests/releases/run-release.sh $release ||
             failed+=("$release")
     done
     if [ ${#failed[@]} -gt 0 ]; then

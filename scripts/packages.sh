@@ -36,5 +36,7 @@ TEST_PACKAGES=(
 )
 # The fuzzers: clang with its libFuzzer runtime (the sanitizer build uses g++'s own runtimes).
 FUZZ_PACKAGES=(clang libclang-rt-dev)
-# The suite on the other Debian releases, each in a fresh chroot.
-RELEASE_PACKAGES=(debootstrap debian-archive-keyring)
+# The suite on the other Debian releases and architectures, each in a fresh chroot.
+RELEASE_PACKAGES=(debootstrap debian-archive-keyring
+    # the other architectures: qemu-user, which binfmt_misc runs for their programs
+    qemu-user-static binfmt-support)

@@ -1,15 +1,22 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# usage: build-package.sh SOURCE OUT   (as root, inside a fresh minimal chroot of one release)
+# usage: build-package.sh [--build-only] SOURCE OUT
+#        (as root, inside a fresh minimal chroot of one release)
 # Builds the Debian package as that release's build machines would: with build-essential and the
-# declared Build-Depends alone installed, as a user without root, the build-time tests run. Then
-# checks it: a second build of the same source in another path, time zone, locale and umask, a
-# day later, must give the same .debs byte for byte; lintian on the source and binary packages
-# (the package test's check); autopkgtest on the package installed. The first build's files are
-# left in OUT. A function of the chroot alone: it builds for whatever architecture that has.
+# declared Build-Depends alone installed, as a user without root, the build-time tests run. Then,
+# but with --build-only (an emulated architecture, where each build takes many minutes), checks
+# it: a second build of the same source in another path, time zone, locale and umask, a day
+# later, must give the same .debs byte for byte; lintian on the source and binary packages (the
+# package test's check); autopkgtest on the package installed. The first build's files are left
+# in OUT. A function of the chroot alone: it builds for whatever architecture that has.
 set -euo pipefail
-source=${1:?usage: $0 SOURCE OUT}
-out=${2:?usage: $0 SOURCE OUT}
+build_only=
+if [ "${1-}" = --build-only ]; then
+    build_only=1
+    shift
+fi
+source=${1:?usage: $0 [--build-only] SOURCE OUT}
+out=${2:?usage: $0 [--build-only] SOURCE OUT}
 export DEBIAN_FRONTEND=noninteractive LC_ALL=C.UTF-8
 jobs=$(nproc)
 started=$SECONDS
@@ -45,6 +52,16 @@ build() {
 stage "the source and binary packages, with the build-time tests"
 build /build/first/jumpypad env -i PATH=/usr/bin:/bin HOME=/home/builder LC_ALL=C.UTF-8 TZ=UTC \
     DEB_BUILD_OPTIONS="parallel=$jobs" sh -c 'umask 022 && exec dpkg-buildpackage -us -uc'
+
+keep() {
+    mkdir -p "$out"
+    find /build/first -maxdepth 1 -type f -name 'jumpypad*' -exec cp -t "$out" {} +
+    stage "done"
+}
+if [ -n "$build_only" ]; then
+    keep
+    exit
+fi
 
 stage "the same again elsewhere, in another zone, locale and umask, a day later"
 apt_install faketime locales
@@ -84,6 +101,4 @@ apt_install autopkgtest
 # The purge breaks the testbed, which is this chroot, thrown away after the run.
 autopkgtest --quiet --ignore-restrictions=breaks-testbed "$changes" -- null
 
-mkdir -p "$out"
-find /build/first -maxdepth 1 -type f -name 'jumpypad*' -exec cp -t "$out" {} +
-stage "done"
+keep
