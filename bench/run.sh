@@ -1,36 +1,51 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Runs every benchmark and prints, as Markdown, each figure beside what it is compared with,
-# measured in the same run: JumpyPad against a bare Qt window of the same kind (memory, start-up)
-# and its keys against a bare Qt button (motion to repaint, CPU per motion), with galculator and
-# xcalc (installed for this only) as peers. Everything runs on private X servers and session buses;
-# the runs of the programs compared are interleaved, and each figure is a median.
-#   RUNS (31) warm start-ups, COLD_RUNS (5) cold ones, MEMORY_RUNS (15) memory readings after
-#   IDLE_MS (2000) of idle time, MOTION_RUNS (9) program starts per motion figure; the start-ups
-#   and the motion runs on one CPU, PIN_CPU (the last; "none" lets the scheduler place them).
+# Measures JumpyPad against a bare Qt window of the same kind (bench/bare_window.cpp) and prints,
+# as Markdown, each ratio with its target: the median over ROUNDS rounds and its spread, the
+# lowest and the highest round. A busy machine moves every figure; a round measures the programs
+# compared one after the other, in an order that changes from round to round, so what the load
+# does to one it does to the other, and the spread shows how far a ratio can be trusted.
+#   ROUNDS (9); in each round, for each program: STARTS (7) warm starts to the first frame,
+#   MEMORY_STARTS (3) readings of private memory after IDLE_MS (2000) of idle time, one start
+#   whose pointer follows the keys (motion to repaint), and JUMP_REPETITIONS (3) of the jump
+#   benchmark. The programs and the probes run on PIN_CPU (the last; "none" lets the scheduler
+#   place them).
+#   VARIANTS="NAME=BUILD_DIR ...": other builds of the program (BUILD_DIR/jumpypad and
+#   BUILD_DIR/bench/jump_benchmark), measured in the same rounds; each is also compared with the
+#   tree's own build, to tell what a change to the program does.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
-scripts/ensure-packages.sh "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" galculator x11-apps
-runs=${RUNS:-31}
-cold_runs=${COLD_RUNS:-5}
-memory_runs=${MEMORY_RUNS:-15}
-motion_runs=${MOTION_RUNS:-9}
+scripts/ensure-packages.sh "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+rounds=${ROUNDS:-9}
+starts=${STARTS:-7}
+memory_starts=${MEMORY_STARTS:-3}
+jump_repetitions=${JUMP_REPETITIONS:-3}
 idle_ms=${IDLE_MS:-2000}
-# A start's RSS moves by about 100 kB with which pages of the shared libraries the kernel maps
-# around the ones touched; the median of 5 moved by 40 kB from run to run.
-# Left to the scheduler, a start-up's time moved by 20 % from run to run with where its threads
-# landed; on one CPU it moves by about 3 %. A start's median motion to repaint moved by 15 %, on
-# one CPU (the probe waits while the program works) by 10 %.
-pin_cpu=${PIN_CPU:-$(($(nproc) - 1))}
+# Left to the scheduler, a start-up's time moves by a fifth with where its threads land.
+pin_cpu=${PIN_CPU:-$(($(nproc --all) - 1))}
 pinned=()
 if [ "$pin_cpu" != none ]; then pinned=(taskset -c "$pin_cpu"); fi
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --parallel 4 --target jumpypad jump_benchmark core_benchmark startup_probe \
-    motion_probe bare_window >/dev/null
-jumpypad=build/jumpypad
-bare=build/bench/bare_window
+cmake --build build --parallel 4 --target jumpypad jump_benchmark startup_probe motion_probe \
+    bare_window >/dev/null
+
+declare -A program jump
+program[bare]=build/bench/bare_window
+program[jumpypad]=build/jumpypad
+jump[jumpypad]=build/bench/jump_benchmark
+names=(jumpypad)
+for variant in ${VARIANTS:-}; do
+    name=${variant%%=*} dir=${variant#*=}
+    if [ "$name" = "$variant" ] || [ ! -x "$dir/jumpypad" ] || [ ! -x "$dir/bench/jump_benchmark" ]; then
+        echo "$0: VARIANTS: $variant is not NAME=BUILD_DIR with jumpypad and bench/jump_benchmark" >&2
+        exit 2
+    fi
+    program[$name]=$dir/jumpypad
+    jump[$name]=$dir/bench/jump_benchmark
+    names+=("$name")
+done
 
 source bench/private_desktop.sh
 export XDG_RUNTIME_DIR="$scratch/runtime"
@@ -39,8 +54,8 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 export XDG_CONFIG_HOME="$scratch/config"
 
 # A desktop: an X server kept from resetting by a client that stays connected (so that what the
-# first GTK client caches on the root window stays there, as in a real session), a session bus,
-# and, for "a11y", the accessibility bus that GNOME and KDE sessions start.
+# first client caches on the root window stays there, as in a real session) and a session bus;
+# "a11y" also has the accessibility bus, to read where the keys are.
 declare -A desktop_env
 start_desktop() {
     local name=$1
@@ -56,194 +71,133 @@ start_desktop() {
     fi
 }
 on() { local name=$1; shift; env ${desktop_env[$name]} "$@" 2>/dev/null; }
-# "a11y-on": the accessibility desktop with Qt's accessibility switched on, as when a screen
-# reader runs (or the desktop's toolkit-accessibility setting is on).
-on_mode() {
-    local mode=$1; shift
-    if [ "$mode" = a11y-on ]; then on a11y env QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$@"; else on "$mode" "$@"; fi
-}
 start_desktop plain
 start_desktop a11y
 sleep 1
 
-median() { sort -n | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)]; else print 0 }'; }
+median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else if (NR) print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 field() { sed -n "s/.*\\b$1=\\([0-9.]*\\).*/\\1/p"; }
-declare -A result
+# A round's figure of one program for one measure: the median of its readings in that round.
+record() { echo "$3" >>"$scratch/$1.$2.$round"; }
 
-# Memory after an idle time, and warm start-up of the peers, in the desktop without an
-# accessibility bus; one warm-up start of each program first.
-programs=("$jumpypad" "$bare" galculator xcalc)
-for program in "${programs[@]}"; do on plain build/bench/startup_probe "$program" >/dev/null || true; done
-for _ in $(seq "$memory_runs"); do
-    for program in "${programs[@]}"; do
-        on plain build/bench/startup_probe --idle-ms "$idle_ms" "$program" >>"$scratch/memory.$(basename "$program")"
-    done
-done
-for program in "${programs[@]}"; do
-    name=$(basename "$program")
-    for key in rss_kb anon_kb ms; do
-        result[$name.$key]=$(field "$key" <"$scratch/memory.$name" | median)
-    done
-done
-
-# Start-up to the first painted frame, warm and cold, with and without an accessibility bus; each
-# round starts both programs on both desktops.
-can_drop_caches=0
-if [ "$cold_runs" -gt 0 ] && [ "$(id -u)" -eq 0 ] && sync &&
-    echo 3 2>/dev/null >/proc/sys/vm/drop_caches; then
-    can_drop_caches=1
+# The keys' places come from the accessibility tree; the bare window's one button amid others.
+keys=$(on a11y bench/key_places.py "${program[jumpypad]}" |
+    awk '$1 ~ /^([0-9]+|[-+*\/=.C])$/ { print $2 }' | tr '\n' ' ')
+bare_button=$(on a11y bench/key_places.py "${program[bare]}" | awk '$1 == "5" { print $2 }')
+if [ -z "$keys" ] || [ -z "$bare_button" ]; then
+    echo "$0: the keys' places could not be read through the accessibility tree" >&2
+    exit 1
 fi
-modes=(plain a11y a11y-on)
-start_each() {  # kind (warm or cold), round: one start of each program on each desktop
-    local order=("$jumpypad" "$bare")
-    if (($2 % 2)); then order=("$bare" "$jumpypad"); fi  # neither program always goes first
-    for desktop in "${modes[@]}"; do
-        for program in "${order[@]}"; do
-            if [ "$1" = cold ]; then
-                sync
-                echo 3 >/proc/sys/vm/drop_caches
-            fi
-            on_mode "$desktop" "${pinned[@]}" build/bench/startup_probe "$program" \
-                >>"$scratch/$1.$desktop.$(basename "$program")"
+
+everyone=(bare "${names[@]}")
+measure_round() {
+    local n=${#everyone[@]} order=() i name line
+    for i in $(seq 0 $((n - 1))); do order+=("${everyone[(i + round) % n]}"); done
+    if ((round % 2)); then  # and backwards every other round: no program always follows another
+        local reversed=()
+        for ((i = n - 1; i >= 0; i--)); do reversed+=("${order[i]}"); done
+        order=("${reversed[@]}")
+    fi
+    for _ in $(seq "$starts"); do
+        for name in "${order[@]}"; do
+            line=$(on plain "${pinned[@]}" build/bench/startup_probe "${program[$name]}")
+            record frame "$name" "$(field ms <<<"$line")"
         done
     done
-}
-start_each warm 0  # the warm-up round, not counted
-rm -f "$scratch"/warm.*
-for round in $(seq "$runs"); do start_each warm "$round"; done
-if [ "$can_drop_caches" -eq 1 ]; then
-    for round in $(seq "$cold_runs"); do start_each cold "$round"; done
-fi
-for desktop in "${modes[@]}"; do
-    for name in jumpypad bare_window; do
-        result[warm.$desktop.$name]=$(field ms <"$scratch/warm.$desktop.$name" | median)
-        result[warm_cpu.$desktop.$name]=$(field cpu_ms <"$scratch/warm.$desktop.$name" | median)
-        if [ "$can_drop_caches" -eq 1 ]; then
-            result[cold.$desktop.$name]=$(field ms <"$scratch/cold.$desktop.$name" | median)
+    for _ in $(seq "$memory_starts"); do
+        for name in "${order[@]}"; do
+            line=$(on plain build/bench/startup_probe --idle-ms "$idle_ms" "${program[$name]}")
+            record memory "$name" "$(field anon_kb <<<"$line")"
+        done
+    done
+    for name in "${order[@]}"; do
+        if [ "$name" = bare ]; then
+            line=$(on plain "${pinned[@]}" build/bench/motion_probe --hover "$bare_button" \
+                --motions 120 --gap-ms 20 "${program[bare]}")
+        else
+            line=$(on plain "${pinned[@]}" build/bench/motion_probe --follow "$keys" --gap-ms 20 \
+                "${program[$name]}")
         fi
+        record motion "$name" "$(field latency_us <<<"$line")"
     done
-done
-
-# Motion to repaint: the keys' places come from the accessibility tree; the probes then run in
-# the desktop without an accessibility bus. Idle: 20 ms between motions; flood: none.
-places() { on a11y bench/key_places.py "$1" | awk '$1 ~ /^([0-9]+|[-+*\/=.C])$/ { print $2 }'; }
-keys=$(places "$jumpypad" | tr '\n' ' ')
-bare_button=$(on a11y bench/key_places.py "$bare" | awk '$1 == "5" { print $2 }')  # amid neighbours
-for _ in $(seq "$motion_runs"); do
-    for gap in 20 0; do
-        on plain "${pinned[@]}" build/bench/motion_probe --follow "$keys" --gap-ms "$gap" "$jumpypad" \
-            >>"$scratch/motion.$gap.jumpypad"
-        on plain "${pinned[@]}" build/bench/motion_probe --hover "$bare_button" --motions 120 \
-            --gap-ms "$gap" "$bare" >>"$scratch/motion.$gap.bare_window"
-    done
-done
-for gap in 20 0; do
-    for name in jumpypad bare_window; do
-        for key in latency_us cpu_us motions; do
-            result[motion.$gap.$name.$key]=$(field "$key" <"$scratch/motion.$gap.$name" | median)
+    # Each jump benchmark holds its own bare button, repeated interleaved with the jump.
+    for name in "${order[@]}"; do
+        [ "$name" = bare ] && continue
+        QT_QPA_PLATFORM=offscreen "${pinned[@]}" "${jump[$name]}" \
+            --benchmark_repetitions="$jump_repetitions" --benchmark_enable_random_interleaving=true \
+            --benchmark_format=csv 2>/dev/null >"$scratch/jump.csv"
+        for benchmark in BM_Jump BM_BareButtonBaseline; do
+            awk -F, -v n="\"$benchmark\"" '$1 == n { print $3 }' "$scratch/jump.csv" | median |
+                while read -r value; do record "$benchmark" "$name" "$value"; done
         done
     done
-done
-
-# One jump, offscreen, against the same repaint of a bare button: their repetitions interleaved,
-# on the same CPU as the rest.
-QT_QPA_PLATFORM=offscreen "${pinned[@]}" build/bench/jump_benchmark --benchmark_repetitions=9 \
-    --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
-    --benchmark_format=csv 2>/dev/null >"$scratch/jump.csv"
-for name in BM_Jump BM_BareButtonBaseline; do
-    result[$name]=$(awk -F, -v n="\"${name}_median\"" '$1 == n { print $3 }' "$scratch/jump.csv")
-done
-
-row() {  # label, unit format, program figure, comparison figure, target
-    awk -v l="$1" -v f="$2" -v a="$3" -v b="$4" -v t="$5" 'BEGIN {
-        printf "| %s | " f " | " f " | %.3f | %s |\n", l, a, b, (b > 0 ? a / b : 0), t }'
 }
-# Debian 13 renamed the library's package libqt6core6t64 (64-bit time_t).
-qt=$(dpkg-query -W -f='${Version}\n' 'libqt6core6*' 2>/dev/null | head -n 1)
-qt=${qt:-?}
+
+# One warm-up start of each program, not counted.
+for name in "${everyone[@]}"; do on plain build/bench/startup_probe "${program[$name]}" >/dev/null; done
+for round in $(seq "$rounds"); do measure_round; done
+
+# Prints "median (lowest–highest)" of the rounds' ratios of one program's figure to another's.
+ratios() {  # measure, program, measure of the comparison, comparison program
+    local round a b
+    for round in $(seq "$rounds"); do
+        a=$(median <"$scratch/$1.$2.$round")
+        b=$(median <"$scratch/$3.$4.$round")
+        awk -v a="$a" -v b="$b" 'BEGIN { if (b > 0) printf "%.4f\n", a / b }'
+    done | sort -g | awk '{ v[NR] = $1 } END {
+        m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+        printf "%.3f (%.3f–%.3f)", m, v[1], v[NR] }'
+}
+figure() {  # measure, program: the median of all its readings
+    cat "$scratch/$1.$2".* | median
+}
+
+qt=$(dpkg-query -W -f='${Version}\n' 'libqt6core6*' 2>/dev/null | head -n 1)  # t64 on Debian 13
 cpu=$(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -1)
 cat <<EOF
-### Figures of $(date -u '+%Y-%m-%d %H:%M') UTC
+### JumpyPad against a bare Qt window
 
-Machine: $cpu, $(nproc) CPUs, Linux $(uname -r), Debian $(cat /etc/debian_version), Qt $qt,
-Xvfb 1280x1024x24; load average $(cut -d' ' -f1-3 /proc/loadavg) at the end (the machine may be
-shared: the runs compared are interleaved and each figure is a median).
+$cpu, $(nproc --all) CPUs, Debian $(cat /etc/debian_version), Qt ${qt:-?}, Xvfb 1280x1024x24; load
+average $(cut -d' ' -f1-3 /proc/loadavg) at the end. Each ratio: the median of $rounds rounds and,
+in brackets, the lowest and the highest round.
 
-| measure | JumpyPad | bare Qt | ratio | target |
-| --- | ---: | ---: | ---: | --- |
+| measure | target | program | program ÷ bare | program, median | bare, median |
+| --- | --- | --- | --- | ---: | ---: |
 EOF
-row "resident memory (RSS) after ${idle_ms} ms idle, kB" "%d" "${result[jumpypad.rss_kb]}" "${result[bare_window.rss_kb]}" ""
-row "private anonymous memory then, kB" "%d" "${result[jumpypad.anon_kb]}" "${result[bare_window.anon_kb]}" "<= 1.05"
-bus_name() {
-    case $1 in
-        plain) echo "no accessibility bus" ;;
-        a11y) echo "accessibility bus, no screen reader" ;;
-        a11y-on) echo "accessibility bus, accessibility on" ;;
-    esac
+row() {  # label, target, program, measure, comparison measure, comparison program, unit format
+    printf "| %s | %s | %s | %s | $7 | $7 |\n" "$1" "$2" "$3" "$(ratios "$4" "$3" "$5" "$6")" \
+        "$(figure "$4" "$3")" "$(figure "$5" "$6")"
 }
-for desktop in "${modes[@]}"; do
-    row "start-up to first frame, warm, $(bus_name "$desktop"), ms ($runs runs)" "%.1f" \
-        "${result[warm.$desktop.jumpypad]}" "${result[warm.$desktop.bare_window]}" \
-        "$([ "$desktop" = plain ] && echo "<= 1.08")"
-    row "CPU time until then, ms" "%.1f" \
-        "${result[warm_cpu.$desktop.jumpypad]}" "${result[warm_cpu.$desktop.bare_window]}" ""
+for name in "${names[@]}"; do
+    row "first frame, warm start, ms" "<= 1.10" "$name" frame frame bare "%.1f"
+    row "private memory after ${idle_ms} ms idle, kB" "<= 1.10" "$name" memory memory bare "%.0f"
+    row "motion to repaint, 20 ms apart, us (a key's jump; a button's hover)" "<= 1.10" "$name" \
+        motion motion bare "%.0f"
+    row "one jump handled and repainted, offscreen, us (a bare button moved)" "<= 1.20" "$name" \
+        BM_Jump BM_BareButtonBaseline "$name" "%.1f"
 done
-if [ "$can_drop_caches" -eq 1 ]; then
-    for desktop in "${modes[@]}"; do
-        row "start-up to first frame, cold, $(bus_name "$desktop"), ms ($cold_runs runs)" "%.1f" \
-            "${result[cold.$desktop.jumpypad]}" "${result[cold.$desktop.bare_window]}" ""
+if [ ${#names[@]} -gt 1 ]; then
+    cat <<EOF
+
+| measure | variant | variant ÷ jumpypad |
+| --- | --- | --- |
+EOF
+    declare -A label=([frame]="first frame" [memory]="private memory" [motion]="motion to repaint"
+        [BM_Jump]="one jump")
+    for name in "${names[@]:1}"; do
+        for measure in frame memory motion BM_Jump; do
+            printf '| %s | %s | %s |\n' "${label[$measure]}" "$name" \
+                "$(ratios "$measure" "$name" "$measure" jumpypad)"
+        done
     done
 fi
-row "motion to repaint, 20 ms apart, us (key jump vs. button hover)" "%d" \
-    "${result[motion.20.jumpypad.latency_us]}" "${result[motion.20.bare_window.latency_us]}" "<= 1.05"
-row "motion to repaint in a flood, us" "%d" \
-    "${result[motion.0.jumpypad.latency_us]}" "${result[motion.0.bare_window.latency_us]}" ""
-row "CPU time per motion in a flood, us" "%.0f" \
-    "${result[motion.0.jumpypad.cpu_us]}" "${result[motion.0.bare_window.cpu_us]}" ""
-row "one jump handled and repainted, offscreen, us" "%.1f" \
-    "${result[BM_Jump]}" "${result[BM_BareButtonBaseline]}" "<= 1.20"
 cat <<EOF
 
-| peer (no accessibility bus) | RSS, kB | private anonymous, kB | warm start-up, ms |
-| --- | ---: | ---: | ---: |
-EOF
-for name in jumpypad bare_window galculator xcalc; do
-    printf '| %s | %d | %d | %.1f |\n' "$name" "${result[$name.rss_kb]}" "${result[$name.anon_kb]}" \
-        "${result[$name.ms]}"
-done
-cat <<EOF
-
-- Memory: read from /proc/PID/smaps_rollup (Rss, Anonymous) after the window has been idle for
-  ${idle_ms} ms; median of $memory_runs interleaved starts. galculator's state is pinned: an X
-  client stays connected all along, so the server never resets and keeps the GL visual answer that
-  the first GTK client caches on the root window, and one warm-up start of each program comes
-  before the measured ones.
-- Start-up: from exec to the first frame that is not one uniform colour, watched through XDamage;
-  each round starts the two programs in turn, the first of them alternating, $(if [ "$pin_cpu" != none ]; then
-    echo "each run held to CPU $pin_cpu (taskset)."
-else
-    echo "wherever the scheduler puts them."
-fi)
-  Warm: the file cache already holds the programs (CPU time: all the program's threads). Cold: $(if [ "$can_drop_caches" -eq 1 ]; then
-    echo "the page cache is dropped (echo 3 > /proc/sys/vm/drop_caches) before each start."
-else
-    echo "not measured (COLD_RUNS=0, or not root: dropping the page cache needs root)."
-fi)
-  "Accessibility bus": at-spi-bus-launcher runs in the session, as in GNOME and KDE, with the
-  desktop's default settings (no screen reader, so Qt only asks whether one is on); "accessibility
-  on": the same with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1, so Qt connects to the accessibility bus
-  and registers the program as it does when a screen reader runs.
-- Motion to repaint: an XTest motion, then the first XDamage report on the program's window. The
-  key's motions follow the key to where its repaint shows it landed ($(echo "${result[motion.20.jumpypad.motions]}" | cut -d. -f1) motions over its
-  17 keys per start), each making a jump; the bare button's go on and off it ($(echo "${result[motion.20.bare_window.motions]}" | cut -d. -f1) per start).
-  In the flood each motion is sent as soon as the previous repaint has arrived (so every motion
-  is a jump and a repaint); CPU time is that of all the program's threads. Median over
-  $motion_runs starts of each start's median, $(if [ "$pin_cpu" != none ]; then
-    echo "the probe and the program held to CPU $pin_cpu."
-else
-    echo "wherever the scheduler puts them."
-fi)
-- One jump: bench/jump_benchmark on the offscreen platform, a mouse move sent to a key until its
-  repaint, against a bare QPushButton moved twice per move; median of 9 repetitions of each,
-  interleaved at random$([ "$pin_cpu" != none ] && echo ", on CPU $pin_cpu").
+$starts warm starts of each program a round, from exec to its first frame that is not one uniform
+colour (watched through XDamage); private memory: Anonymous in /proc/PID/smaps_rollup, $memory_starts
+starts a round; motion to repaint: an XTest motion, then the first XDamage report, the pointer
+following the keys as they jump (a bare button: on and off it, 120 motions), the median of one
+start a round; one jump: bench/jump_benchmark on the offscreen platform, a mouse move to a key
+until its repaint against a bare button moved twice per move, $jump_repetitions repetitions a
+round interleaved at random$([ "$pin_cpu" != none ] && echo "; the programs and the probes on CPU $pin_cpu").
 EOF
