@@ -5,7 +5,6 @@
 #include <QFont>
 #include <QList>
 #include <QMessageBox>
-#include <QPixmapCache>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -30,10 +29,6 @@
 namespace {
 
 constexpr int kPlatformFailureExitCode = 2;
-// Qt keeps the panels its style draws and the icons it scales, up to 10 MB by default, whether
-// or not they are drawn again. The window needs a few panels at a time (a key's at 192 pixels
-// per inch is 20 kB).
-constexpr int kPixmapCacheKilobytes = 256;
 
 // The core writes its texts in UTF-8.
 QString FromCore(const std::string& text) {
@@ -164,7 +159,6 @@ TApplication::TApplication(const char* programPath) : programPath_(programPath) 
     // The desktop entry's ID, whatever the program's file is called: a Wayland compositor finds
     // the entry, and with it the icon and the windows' group, by the app_id Qt gives from it.
     QGuiApplication::setDesktopFileName(QStringLiteral(JUMPYPAD_APP_ID));
-    QPixmapCache::setCacheLimit(kPixmapCacheKilobytes);
     // Every window, the boxes too, carries the program's icon at each size it is drawn in.
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/jumpypad.ico")));
 }
