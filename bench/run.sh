@@ -152,7 +152,7 @@ figure() {  # measure, program: the median of all its readings
     cat "$scratch/$1.$2".* | median
 }
 
-qt=$(dpkg-query -W -f='${Version}\n' 'libqt6core6*' 2>/dev/null | head -n 1)  # t64 on Debian 13
+qt=$(dpkg-query -W -f='${Version}\n' 'libqt6core6*' 2>/dev/null | grep -m 1 . || true)  # t64 on Debian 13
 cpu=$(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -1)
 cat <<EOF
 ### JumpyPad against a bare Qt window
