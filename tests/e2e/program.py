@@ -9,7 +9,7 @@ import unittest
 from pyatspi import ROLE_ALERT, ROLE_DIALOG, ROLE_FRAME, ROLE_PUSH_BUTTON, ROLE_TEXT
 from gi.repository import Atspi, GLib  # after pyatspi, which asks for Atspi's version
 
-from waiting import wait_for
+from waiting import ended, program_started, wait_for
 from x_server import shared_desktop
 
 # The main window's title: the program file's name, as the program gives it.
@@ -32,6 +32,7 @@ class Program:
                                                stdout=subprocess.DEVNULL, stderr=errors)
         if log:
             errors.close()
+        program_started(self.process)
         self.application = wait_for(self._find_application, timeout=start_timeout,
                                     what="the program's accessible application")
         self.window = wait_for(lambda: self.find(role=ROLE_FRAME, name=TITLE),
@@ -118,7 +119,8 @@ class Program:
         return next((box for box in self.dialogs() if box.name == title), None)
 
     def wait_for_exit(self, timeout=10.0):
-        return self.process.wait(timeout=timeout)
+        ended(self.process, timeout, what="the program to exit")
+        return self.process.returncode
 
 
 def memory_kilobytes(summary):

@@ -9,7 +9,7 @@ import subprocess
 import unittest
 
 from program import FreshProgramTest
-from waiting import wait_for
+from waiting import allowance, wait_for
 from pyatspi import ROLE_MENU_ITEM
 
 SANITIZED = os.environ.get("JUMPYPAD_SANITIZED") == "1"
@@ -36,7 +36,8 @@ class BoxStormTest(FreshProgramTest):
     def measure_bare_loop(cls):
         """What RSS and private memory a bare Qt program's boxes add from box SETTLED to BOXES."""
         run = subprocess.run([BARE_BOX_LOOP, str(SETTLED), str(BOXES)], env=cls.desktop.env,
-                             capture_output=True, text=True, timeout=300, check=True)
+                             capture_output=True, text=True, timeout=allowance(300),
+                             check=True)
         readings = {int(box): (int(rss), int(private)) for box, rss, private in
                     (line.split() for line in run.stdout.splitlines())}
         return tuple(after - before for before, after in zip(readings[SETTLED], readings[BOXES]))

@@ -17,13 +17,13 @@ import subprocess
 from pyatspi import ROLE_MENU_ITEM, ROLE_PUSH_BUTTON, ROLE_TEXT
 
 from program import TITLE, FreshProgramTest, Program
-from waiting import wait_for
+from waiting import allowance, ended, program_started, timed_out, wait_for
 from x_server import desktop_or_skip, shared_desktop
 SANITIZED = os.environ.get("JUMPYPAD_SANITIZED") == "1"
 INT_MAX = 2**31 - 1
 INT_MIN = -2**31
 # A call that takes longer than this counts as the program frozen.
-ANSWER_MS = 20_000 if SANITIZED else 5_000
+ANSWER_MS = round(allowance(5) * 1000)
 
 
 class HostileClientTest(FreshProgramTest):
@@ -261,8 +261,11 @@ class SettingsTest(unittest.TestCase):
         """The program started with that limit of open files."""
         def limit():
             resource.setrlimit(resource.RLIMIT_NOFILE, (soft, hard))
-        return subprocess.Popen([FreshProgramTest.binary], env=self.desktop.env, preexec_fn=limit,
-                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        program = subprocess.Popen([FreshProgramTest.binary], env=self.desktop.env,
+                                   preexec_fn=limit, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.PIPE, text=True)
+        program_started(program)
+        return program
 
     def test_too_few_open_files(self):
         # Under 5 open files the sanitizers' own runtime cannot read the program's type
@@ -270,7 +273,7 @@ class SettingsTest(unittest.TestCase):
         for limit in [6, 15] if SANITIZED else [4, 6, 15]:
             with self.subTest(limit=limit):
                 program = self.run_limited(limit, limit)
-                _, errors = program.communicate(timeout=20)
+                _, errors = ended(program, 20, what=f"the refusal under {limit} open files")
                 self.assertEqual(program.returncode, 2, errors)
                 lines = errors.splitlines()
                 self.assertEqual(len(lines), 1, errors)
@@ -298,13 +301,14 @@ def wait_until_caught_up(process):
     """Until the program has handled the input queued for it: a second passes without it using
     the CPU."""
     last = None
-    for _ in range(300):
+    seconds = round(allowance(300))
+    for _ in range(seconds):
         time.sleep(1)
         ticks = cpu_ticks(process)
         if ticks == last:
             return
         last = ticks
-    raise AssertionError("the program never caught up with its input")
+    raise timed_out(seconds, "the program to catch up with its input")
 
 
 class ColourStormTest(FreshProgramTest):
@@ -394,11 +398,12 @@ class XServerGoneTest(unittest.TestCase):
                    LSAN_OPTIONS=os.environ.get("LSAN_OPTIONS", "") + ":fast_unwind_on_malloc=0")
         program = subprocess.Popen([FreshProgramTest.binary], env=env,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        program_started(program)
         self.addCleanup(program.kill)
         desktop.window_geometry(TITLE)
         desktop.server.kill()
         desktop.server.wait()
-        _, errors = program.communicate(timeout=60)
+        _, errors = ended(program, 60, what="the program to end without its X server")
         # Qt 6.11 ends its event loop, older Qt exits with 1.
         self.assertIn(program.returncode, (0, 1), errors)
         self.assertIn("X11 connection broke", errors)

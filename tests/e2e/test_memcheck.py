@@ -19,7 +19,6 @@ OWN_CODE = re.compile(r"\((?:" + "|".join(
     re.escape(path.name) for folder in ("core", "window", "app")
     for path in (SOURCE / folder).glob("*.cpp")) + r"):\d+\)")
 SUPPRESSIONS = SOURCE / "tests" / "sanitizers" / "memcheck.supp"
-SLOW = 60  # seconds: everything is many times slower under Valgrind
 
 
 class MemcheckTest(unittest.TestCase):
@@ -31,27 +30,27 @@ class MemcheckTest(unittest.TestCase):
                    "--show-leak-kinds=definite", "--num-callers=40", f"--log-file={log}",
                    f"--suppressions={SUPPRESSIONS}"]
         desktop.xdotool("mousemove", 5, 5)
-        program = Program(desktop, BINARY, wrapper=wrapper, start_timeout=120)
+        program = Program(desktop, BINARY, wrapper=wrapper)
         program.activate()
 
         desktop.keys("Right", "Return")  # "1" from the keyboard
         program.click(program.key("+"))
-        wait_for(lambda: program.display_text() == "", timeout=SLOW, what="the operator")
+        wait_for(lambda: program.display_text() == "", what="the operator")
         program.click(program.key("+"))  # the error box
-        wait_for(lambda: program.dialogs(), timeout=SLOW, what="the error box")
+        wait_for(lambda: program.dialogs(), what="the error box")
         desktop.keys("Return")
-        wait_for(lambda: not program.dialogs(), timeout=SLOW, what="the error box to close")
+        wait_for(lambda: not program.dialogs(), what="the error box to close")
         program.click(program.key("="))
-        wait_for(lambda: program.display_text() == "1", timeout=SLOW, what="the total")
+        wait_for(lambda: program.display_text() == "1", what="the total")
         button = program.find(role=ROLE_PUSH_BUTTON, name="Play with Form Colours")
         program.click(button)
         desktop.xdotool("sleep", 1.5)  # long enough on the colour button for its hint
         program.click(program.find(role=ROLE_MENU_ITEM, name="About"))
-        wait_for(lambda: program.dialogs(), timeout=SLOW, what="the About box")
+        wait_for(lambda: program.dialogs(), what="the About box")
         desktop.keys("Escape")
-        wait_for(lambda: not program.dialogs(), timeout=SLOW, what="the About box to close")
+        wait_for(lambda: not program.dialogs(), what="the About box to close")
         program.click(program.find(role=ROLE_MENU_ITEM, name="Quit"))
-        self.assertEqual(program.wait_for_exit(timeout=SLOW), 0)
+        self.assertEqual(program.wait_for_exit(), 0)
 
         report = log.read_text()
         self.assertIn("HEAP SUMMARY", report)

@@ -10,7 +10,7 @@ import tempfile
 import unittest
 
 from program import KEYPAD_CAPTIONS, TITLE, FreshProgramTest, Program
-from waiting import stays, wait_for
+from waiting import allowance, ended, program_started, stays, wait_for
 from x_server import desktop_or_skip, shared_desktop
 from pyatspi import ROLE_LABEL, ROLE_MENU_ITEM, ROLE_PUSH_BUTTON
 from sequence import Sequence
@@ -127,7 +127,7 @@ class NoDisplayTest(unittest.TestCase):
     def test_one_clear_line_and_a_failure_code(self):
         environment = dict(os.environ, DISPLAY=":65000", QT_QPA_PLATFORM="xcb")
         result = subprocess.run([BINARY], env=environment, capture_output=True, text=True,
-                                timeout=20)
+                                timeout=allowance(20))
         self.assertGreater(result.returncode, 0)  # an exit code, not a signal
         lines = result.stderr.splitlines()
         self.assertEqual(len(lines), 1, result.stderr)
@@ -184,7 +184,7 @@ class EightBitScreenTest(unittest.TestCase):
         desktop = desktop_or_skip(width=640, height=480, depth=8)
         self.addCleanup(desktop.close)
         result = subprocess.run([BINARY], env=desktop.env, capture_output=True, text=True,
-                                timeout=20)
+                                timeout=allowance(20))
         self.assertEqual(result.returncode, 2, result.stderr)
         self.assertEqual(result.stderr.splitlines(),
                          ["jumpypad: cannot start: the screen shows 8-bit colour, and the program "
@@ -201,9 +201,10 @@ class NoSessionBusTest(unittest.TestCase):
         self.addCleanup(windows.close)
         program = desktop.processes.start([BINARY], env=desktop.env, stdout=subprocess.DEVNULL,
                                           stderr=subprocess.PIPE)
+        program_started(program)
         windows.next_mapped(timeout=30)
         desktop.close_window(TITLE)
-        _, errors = program.communicate(timeout=30)
+        _, errors = ended(program, 30, what="the program to close")
         self.assertEqual(program.returncode, 0, errors.decode(errors="replace"))
         self.assertNotIn(b"LeakSanitizer", errors)
 

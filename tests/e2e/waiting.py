@@ -1,18 +1,66 @@
 # SPDX-License-Identifier: MIT
-"""Waiting for a condition, with a message that says what was waited for."""
+"""Waiting for a condition, with a message that says what was waited for and how long the
+program under test had been running.
 
+A timeout here is what the program needs in a normal build on real hardware. The build's tests
+say in JUMPYPAD_WAIT_FACTOR how many times slower it runs there (the sanitizers, Valgrind, an
+emulated machine), and every wait allows that many times as long."""
+
+import os
+import subprocess
 import time
+
+FACTOR = float(os.environ.get("JUMPYPAD_WAIT_FACTOR") or 1)
+
+_program = None  # the program under test last started, and when
+
+
+def allowance(seconds):
+    """How long a wait of that many seconds in a normal build may take in this one."""
+    return seconds * FACTOR
+
+
+def program_started(process):
+    """Tells the waits which program a test has just started, for them to tell its age."""
+    global _program
+    _program = (process, time.monotonic())
+
+
+def timed_out(seconds, what):
+    """The failure of a wait of that many seconds (allowance included) for what."""
+    message = f"timed out after {seconds:g} s waiting for {what}"
+    if FACTOR != 1:
+        message += f" ({seconds / FACTOR:g} s, {FACTOR:g} times over for this build)"
+    if _program:
+        process, started = _program
+        age = time.monotonic() - started
+        status = process.poll()
+        if status is None:
+            message += f"; the program had been running for {age:.1f} s"
+        else:
+            message += f"; the program started {age:.1f} s before had ended with {status}"
+    return AssertionError(message)
 
 
 def wait_for(condition, timeout=10.0, interval=0.02, what="condition"):
-    deadline = time.monotonic() + timeout
+    seconds = allowance(timeout)
+    deadline = time.monotonic() + seconds
     while True:
         value = condition()
         if value:
             return value
         if time.monotonic() > deadline:
-            raise AssertionError(f"timed out after {timeout} s waiting for {what}")
+            raise timed_out(seconds, what)
         time.sleep(interval)
+
+
+def ended(process, timeout=10.0, what="the program to end"):
+    """What the process wrote on the pipes it has (process.communicate()), once it has ended."""
+    seconds = allowance(timeout)
+    try:
+        return process.communicate(timeout=seconds)
+    except subprocess.TimeoutExpired:
+        raise timed_out(seconds, what) from None
 
 
 def stays(read, expected, seconds=0.3, interval=0.02, what="the value"):

@@ -16,7 +16,7 @@ import time
 import unittest
 
 from processes import Processes
-from waiting import wait_for
+from waiting import allowance, timed_out, wait_for
 from x_input import FakeInput
 
 
@@ -352,12 +352,13 @@ class TopLevelWindows:
 
     def _next(self, kind, timeout):
         import select
-        deadline = time.monotonic() + timeout
+        seconds = allowance(timeout)
+        deadline = time.monotonic() + seconds
         while True:
             if not self._display.pending_events():
                 left = deadline - time.monotonic()
                 if left <= 0 or not select.select([self._display], [], [], left)[0]:
-                    raise AssertionError(f"no X event of type {kind} within {timeout} s")
+                    raise timed_out(seconds, f"an X event of type {kind}")
             event = self._display.next_event()
             if event.type == kind and not event.send_event:
                 return event.window.id
