@@ -169,12 +169,20 @@ class WaylandTest(unittest.TestCase):
         start_x, start_y = self.centre_on_screen(key)
         mark = self.log.end()
         motions = 2000
+        # In bursts that the compositor's buffer for the program holds: weston cuts off a client
+        # that falls further behind ("The Wayland connection broke"), as the sanitized program
+        # can on two busy CPUs.
+        burst = 100
         pointer = self.desktop.input()
         try:
             pointer.move(start_x, start_y)  # the first jump
             pointer.press()
             for step in range(1, motions + 1):
                 pointer.move(start_x + step % 40, start_y + step % 7 + 1)
+                if step % burst == 0:
+                    pointer.flush()
+                    wait_for(lambda: self.log.count("wl_pointer", "motion", since=mark) > step,
+                             interval=0.05, what=f"{step + 1} motions in the protocol log")
             pointer.release()
         finally:
             pointer.close()
