@@ -38,6 +38,19 @@ def desktop_or_skip(**options):
 _shared_desktop = None
 
 
+def _listens_on(pid, display):
+    """Whether process pid listens on X display number display."""
+    name = f"/tmp/.X11-unix/X{display}"
+    with open("/proc/net/unix") as sockets:
+        inodes = {f"socket:[{fields[6]}]" for fields in (line.split() for line in sockets)
+                  if len(fields) > 7 and fields[7] in (name, "@" + name)}
+    try:
+        return any(os.readlink(f"/proc/{pid}/fd/{fd}") in inodes
+                   for fd in os.listdir(f"/proc/{pid}/fd"))
+    except OSError:  # gone
+        return False
+
+
 def shared_desktop(**options):
     """The one desktop of this test process, started on first use with those options."""
     global _shared_desktop
@@ -59,8 +72,10 @@ class Desktop:
         self.processes = Processes()
         self.runtime = None
         self.home = None
-        # Servers starting side by side can race for a display number, and the one that loses
-        # may name it and go: a server counts as started once a client connects to it.
+        # Servers starting side by side (this machine's other tests' too) can race for a display
+        # number, and the one that loses may name it and go, leaving the display to a server that
+        # another test may end at any time: a server counts as started once a client connects
+        # to it and it is the one listening there.
         for _ in range(3):
             try:
                 xvfb = self.processes.start(
@@ -72,7 +87,8 @@ class Desktop:
             self.display = ":" + xvfb.stdout.readline().decode().strip()
             if self.display != ":" and subprocess.run(
                     ["xprop", "-display", self.display, "-root"], stdout=subprocess.DEVNULL,
-                    stderr=subprocess.DEVNULL).returncode == 0:
+                    stderr=subprocess.DEVNULL).returncode == 0 and \
+                    _listens_on(xvfb.pid, self.display[1:]):
                 break
         else:
             self.processes.stop_all()
