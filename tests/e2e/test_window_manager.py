@@ -109,6 +109,12 @@ class Clients:
             focus = focus.query_tree().parent
         return False
 
+    def active(self):
+        """The window the window manager takes as focused, as it says on the root window: the
+        one its own keys (Alt+F4) act on."""
+        active = self._property(self._root.id, "_NET_ACTIVE_WINDOW")
+        return active[0] if active else None
+
     def _ask(self, window, message, data):
         """A request of a taskbar or pager to the window manager."""
         event = self._protocol.event.ClientMessage(
@@ -270,7 +276,9 @@ class WindowManagerTest(FreshProgramTest):
         self.assertEqual(self.program.wait_for_exit(), 0)
 
     def test_alt_f4_ends_with_exit_code_0(self):
-        wait_for(lambda: self.clients.focus_within(self.main), what="the keyboard on the window")
+        # The keyboard may reach the window before the window manager takes it as focused.
+        wait_for(lambda: self.clients.focus_within(self.main) and
+                 self.clients.active() == self.main, what="the keyboard on the window")
         self.desktop.xdotool("key", "alt+F4")
         self.assertEqual(self.program.wait_for_exit(), 0)
 
