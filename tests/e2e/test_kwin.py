@@ -232,7 +232,7 @@ class KWinTest(unittest.TestCase):
                 self.kwin.activate(self.pid, TITLE)
                 wait_for(lambda: not any(w["minimized"] for w in self.kwin.windows(self.pid)),
                          what=f"the main window and its {what} back")
-                wait_for(lambda: self.kwin_window(box.name)["active"],
+                wait_for(lambda: self.state(box.name) == "active",
                          what=f"the {what} to have the keyboard")
                 self.close_box("Return", what)
 
