@@ -226,7 +226,7 @@ class KWinTest(unittest.TestCase):
                 self.kwin.set_minimized(self.pid, TITLE, True)
                 wait_for(lambda: self.kwin_window(TITLE)["minimized"],
                          what="KWin to minimise the main window")
-                wait_for(lambda: self.kwin_window(box.name)["minimized"],
+                wait_for(lambda: self.state(box.name) == "minimised",
                          what=f"the {what} to go with its window")
                 # Restored as a task manager does: both come back, the box with the keyboard.
                 self.kwin.activate(self.pid, TITLE)
