@@ -144,6 +144,25 @@ class Desktop:
             root = screen.screen().root
             wait_for(lambda: root.get_full_property(check, 0), timeout=20,
                      what=f"{command[0]} to manage the screen")
+            # It may name itself before it has bound its own keys (Alt+F4): a request that only
+            # its event loop answers, the frame a window would get, says it is running. Asked
+            # again until then: one sent before it listens reaches no one.
+            from Xlib import X, protocol
+            probe = root.create_window(0, 0, 1, 1, 0, X.CopyFromParent)
+            extents = screen.intern_atom("_NET_FRAME_EXTENTS")
+            request = protocol.event.ClientMessage(
+                window=probe, client_type=screen.intern_atom("_NET_REQUEST_FRAME_EXTENTS"),
+                data=(32, [0, 0, 0, 0, 0]))
+
+            def answered():
+                if probe.get_full_property(extents, 0):
+                    return True
+                root.send_event(request, event_mask=X.SubstructureRedirectMask |
+                                X.SubstructureNotifyMask)
+                screen.sync()
+                return False
+            wait_for(answered, timeout=20, interval=0.1, what=f"{command[0]} to answer a request")
+            probe.destroy()
 
     def _set_resources(self, resources):
         # Xvfb forgets the root window's resources when its last client goes: one stays.
