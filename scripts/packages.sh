@@ -26,6 +26,9 @@ TEST_PACKAGES=(
     # and of KDE's compositor, on its virtual output, with Plasma's own window frames: without
     # them KWin offers no server-side frames and Qt draws its own
     kwin-wayland kwin-style-breeze
+    # and of GNOME's compositor, headless, driven through its remote-desktop input (PyGObject
+    # calls it over D-Bus)
+    mutter python3-gi
     # the package built by Debian's tools, its desktop files and its manual page checked as a
     # distribution does
     build-essential dpkg-dev debhelper desktop-file-utils appstream file lintian man-db

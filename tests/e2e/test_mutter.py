@@ -1,0 +1,310 @@
+# SPDX-License-Identifier: MIT
+"""The program as a native Wayland client of GNOME's compositor, mutter (headless), driven with
+mutter's own remote-desktop input and read through its accessibility tree and its protocol log.
+mutter shows nothing a test could read back without a screen cast, so where a window stands is
+read from the log: where the pointer enters a surface, in the surface's own coordinates, at a
+place on the monitor that the test knows."""
+
+import os
+import time
+import unittest
+
+from mutter import Mutter
+from program import TITLE, Program
+from protocol_log import ProtocolLog
+from waiting import stays, wait_for
+from x_server import shared_desktop
+from pyatspi import ROLE_MENU_ITEM, ROLE_TEXT
+
+BINARY = os.environ.get("JUMPYPAD_BINARY", "build/jumpypad")
+# The desktop entry's name, which the compositor matches windows to their entry by.
+APP_ID = "org.quirkforge.jumpypad"
+BOX_CAPTIONS = {"error box": "jumpypad", "About box": "Information"}
+
+
+class MutterTest(unittest.TestCase):
+    runs = 0
+    settings = ""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.desktop = shared_desktop()
+        cls.mutter = Mutter(cls.desktop, settings=cls.settings)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.mutter.close()
+
+    def setUp(self):
+        MutterTest.runs += 1
+        path = os.path.join(self.mutter.folder, f"client-{MutterTest.runs}.log")
+        self.log = ProtocolLog(path)
+        self.mutter.home_pointer()
+        self.program = Program(self.desktop, BINARY, log=path,
+                               env=dict(self.mutter.env, WAYLAND_DEBUG="client"))
+        self.addCleanup(lambda: self.program.stop())
+        self.main = self.surface_of(TITLE)
+        self.find_window()
+
+    def afresh_if_a_box_is_up(self):
+        """After a case that failed with its box still up, the next starts on a new program."""
+        if self.program.dialogs():
+            self.program.stop()
+            self.setUp()
+
+    # The protocol log.
+
+    def windows(self):
+        """Every top-level the client made, in order: a Window each. libwayland hands a freed
+        object's id to the next new one, so ids are followed as they live."""
+        return windows(self.log.messages())
+
+    def surface_of(self, title):
+        """The wl_surface of the newest live top-level of that title."""
+        return wait_for(lambda: next((w.surface for w in reversed(self.windows())
+                                      if w.title == title and w.alive), None),
+                        what=f"a top-level titled {title}")
+
+    def focus(self, device):
+        """The surface that the seat's pointer or keyboard is on (None if none) and the last
+        place the pointer had on it."""
+        surface, place = None, None
+        for m in self.log.messages():
+            if m.interface != device or m.request:
+                continue
+            if m.name == "enter":
+                surface = m.arguments[1].id
+                place = m.arguments[2:4] if device == "wl_pointer" else None
+            elif m.name == "leave":
+                surface, place = None, None
+            elif m.name == "motion":
+                place = m.arguments[1:3]
+        return surface, place
+
+    # Where things are.
+
+    def pointer_at(self, point):
+        """Moves the pointer there and waits for the log to say which surface it is on (and
+        where inside it), or until it stays as it was: (surface, place) as focus gives it."""
+        mark = self.log.end()
+        self.mutter.move_to(point)
+        events = ("enter", "leave", "motion")
+        try:
+            wait_for(lambda: any(m.interface == "wl_pointer" and m.name in events
+                                 for m in self.log.messages(mark)), timeout=0.1,
+                     what="the pointer's motion")
+        except AssertionError:  # over no surface before and after
+            pass
+        time.sleep(0.05)
+        return self.focus("wl_pointer")
+
+    def find_window(self):
+        """The main window's surface on the monitor, found by moving the pointer along rows
+        from the top until it enters the surface: the first row that does crosses the title
+        bar, and no key jumps."""
+        width, height = self.mutter.size
+        found = None
+        # mutter puts a program's first window where it put the last one's.
+        last = getattr(MutterTest, "last_origin", None)
+        if last and self.pointer_at((last[0] + 20, last[1] + 5)) == (self.main, (20.0, 5.0)):
+            found = last
+        for y in range(10, height, 20) if not found else ():
+            for x in range(5, width, 40):
+                surface, place = self.pointer_at((x, y))
+                if surface == self.main:
+                    found = (x - place[0], y - place[1])
+                    break
+            if found:
+                break
+        self.assertIsNotNone(found, "the main window entered by the pointer nowhere")
+        self.surface_origin = MutterTest.last_origin = tuple(int(v) for v in found)
+        # No acceleration nor a window in motion: a step lands exactly where it was sent.
+        self.assertEqual(self.pointer_at((self.surface_origin[0] + 2, self.surface_origin[1] + 2)),
+                         (self.main, (2.0, 2.0)))
+        # Qt's title bar and frame share the surface: the content stands off its left edge by
+        # the frame's side and off its top by the rest of what the surface has beyond it.
+        geometry = [m.arguments for m in self.log.messages() if m.name == "set_window_geometry"][0]
+        x, y, width, height = self.program.extents(self.program.window)
+        side = (geometry[2] - width) // 2
+        self.window_origin = (x, y)
+        self.content_corner = (self.surface_origin[0] + geometry[0] + side,
+                               self.surface_origin[1] + geometry[1] + geometry[3] - height - side)
+
+    def on_screen(self, x, y):
+        return (self.content_corner[0] + x - self.window_origin[0],
+                self.content_corner[1] + y - self.window_origin[1])
+
+    def centre_on_screen(self, accessible):
+        x, y, width, height = self.program.extents(accessible)
+        return self.on_screen(x + width // 2, y + height // 2)
+
+    def quiet_spot(self):
+        """The empty end of the menu bar: the pointer reaches the window there but no key."""
+        about = self.program.extents(self.program.find(role=ROLE_MENU_ITEM, name="About"))
+        return self.on_screen(about[0] + about[2] + 10, about[1] + about[3] // 2)
+
+    def click_at(self, point):
+        self.mutter.click_at(point)
+
+    def open_box(self, what):
+        """Opens the box, waits until it has the keyboard, and gives its surface."""
+        if what == "About box":
+            self.click_at(self.centre_on_screen(
+                self.program.find(role=ROLE_MENU_ITEM, name="About")))
+        else:
+            self.click_at(self.centre_on_screen(self.program.key("+")))
+        wait_for(lambda: self.program.dialogs(), what=f"the {what}")
+        box = self.surface_of(BOX_CAPTIONS[what])
+        wait_for(lambda: self.focus("wl_keyboard")[0] == box, what=f"the {what} to have the keys")
+        return box
+
+    def box_spot(self, box):
+        """A place on the monitor where the pointer is on the box. mutter puts a box where it
+        finds room: below its window, beside it or over it; the places around are tried after."""
+        geometry = [m.arguments for m in self.log.messages() if m.name == "set_window_geometry"]
+        width, height = geometry[0][2:]
+        x, y = self.surface_origin
+        tried = [(x + 20, y + height + 10), (x + width + 20, y + 10), (x + width // 2, y + 10),
+                 (x + 20, y - 30), (x - 30, y + 10)]
+        tried += [(x + dx, y + dy) for dy in range(-200, height + 200, 40)
+                  for dx in range(-300, width + 300, 60)]
+        monitor_width, monitor_height = self.mutter.size
+        for point in tried:
+            if 0 <= point[0] < monitor_width and 0 <= point[1] < monitor_height and \
+                    self.pointer_at(point)[0] == box:
+                return point
+        self.fail("the box is nowhere near its window")
+
+    def close_box(self, key, what):
+        self.mutter.key(key)
+        wait_for(lambda: not self.program.dialogs(), what=f"the {what} to close")
+
+    # The tests.
+
+    def test_every_window_names_the_desktop_entry(self):
+        self.mutter.move_to(self.quiet_spot())
+        for what in BOX_CAPTIONS:
+            self.open_box(what)
+            self.close_box("Escape", what)
+        made = self.windows()
+        self.assertEqual([w.title for w in made], [TITLE, *BOX_CAPTIONS.values()])
+        self.assertEqual([w.app_id for w in made], [APP_ID] * 3)
+
+    def test_boxes_belong_to_the_main_window_and_are_modal(self):
+        cases = [("error box", "Return"), ("error box", "Escape"), ("About box", "Return"),
+                 ("About box", "Escape")]
+        self.mutter.move_to(self.quiet_spot())
+        for what, key in cases:
+            self.afresh_if_a_box_is_up()
+            with self.subTest(box=what, key=key):
+                box = self.open_box(what)
+                made = self.windows()
+                self.assertEqual(made[-1].surface, box)
+                self.assertIs(made[-1].parent, made[0])
+                # Modal: a key of the main window that the box leaves uncovered takes no click,
+                # and the keyboard stays with the box.
+                for caption in "789456123":
+                    key_of_window = self.program.key(caption)
+                    point = self.centre_on_screen(key_of_window)
+                    if self.pointer_at(point)[0] == self.main:
+                        break
+                else:
+                    self.fail("the box covers every key")
+                before = self.program.extents(key_of_window)
+                self.click_at(point)
+                stays(lambda: self.program.extents(key_of_window), before,
+                      what="a key behind the box")
+                self.assertEqual(self.program.display_text(), "")
+                self.assertEqual(self.focus("wl_keyboard")[0], box)
+                self.close_box(key, what)
+                self.assertIsNone(self.program.process.poll())
+                self.mutter.move_to(self.quiet_spot())
+
+    def test_first_jumps(self):
+        self.mutter.move_to(self.quiet_spot())
+        five, nine = self.program.key("5"), self.program.key("9")
+        x, y, width, height = self.program.extents(five)
+        self.mutter.move_to(self.centre_on_screen(five))
+        wait_for(lambda: self.program.extents(five) != (x, y, width, height), what="a jump")
+        stays(lambda: self.program.extents(five), (x - 11, y - 11, width, height),
+              what="the key after one jump")
+        nine_before = self.program.extents(nine)
+        self.mutter.move_to(self.centre_on_screen(nine))
+        wait_for(lambda: self.program.extents(nine) != nine_before, what="the second jump")
+        stays(lambda: self.program.extents(nine), (nine_before[0] - 7, nine_before[1] + 8,
+                                                   *nine_before[2:]),
+              what="the second key after its jump")
+        self.assertEqual(self.program.extents(five), (x - 11, y - 11, width, height))
+
+    def test_minimised_error_box_comes_back_on_a_click_on_its_window(self):
+        self.check_minimised_box_comes_back("error box")
+
+    def test_minimised_about_box_comes_back_on_a_click_on_its_window(self):
+        self.check_minimised_box_comes_back("About box")
+
+    def check_minimised_box_comes_back(self, what):
+        """mutter's minimise keybinding hides the box that has the keyboard and gives the
+        keyboard to the main window; a click there brings the box back with the keyboard, so
+        that Return closes it at once. Each round has a fresh box: a come-back can happen by
+        accident once."""
+        self.mutter.move_to(self.quiet_spot())
+        for round in range(3):
+            self.afresh_if_a_box_is_up()
+            with self.subTest(round=round):
+                box = self.open_box(what)
+                spot = self.box_spot(box)
+                self.mutter.key("Super_L+h")
+                wait_for(lambda: self.focus("wl_keyboard")[0] != box,
+                         what=f"the {what} to lose the keys")
+                wait_for(lambda: self.pointer_at(spot)[0] != box,
+                         what=f"the {what} to be hidden")
+                self.assertTrue(self.program.dialogs())  # still up, and the program waits
+                self.click_at(self.centre_on_screen(self.program.find(
+                    role=ROLE_TEXT, name="Display", within=self.program.window)))
+                wait_for(lambda: self.focus("wl_keyboard")[0] in self.box_surfaces(what),
+                         timeout=5, what=f"the {what} back with the keys")
+                back = self.focus("wl_keyboard")[0]
+                self.assertEqual(self.pointer_at(self.box_spot(back))[0], back)
+                self.close_box("Return", what)
+
+    def box_surfaces(self, what):
+        return {w.surface for w in self.windows() if w.title == BOX_CAPTIONS[what] and w.alive}
+
+
+class Window:
+    """A top-level as the client made it: its xdg_toplevel and wl_surface ids, title, app_id,
+    parent (the Window it names) and whether it still lives."""
+
+    def __init__(self, toplevel, surface):
+        self.toplevel, self.surface = toplevel, surface
+        self.title = self.app_id = self.parent = None
+        self.alive = True
+
+
+def windows(messages):
+    made, xdg_surfaces, live = [], {}, {}
+    for m in messages:
+        if not m.request:
+            continue
+        if m.name == "get_xdg_surface":
+            xdg_surfaces[m.arguments[0].id] = m.arguments[1].id
+        elif m.name == "get_toplevel":
+            window = Window(m.arguments[0].id, xdg_surfaces[m.object])
+            made.append(window)
+            live[window.toplevel] = window
+        elif m.interface == "xdg_toplevel" and m.object in live:
+            window = live[m.object]
+            if m.name == "set_title":
+                window.title = m.arguments[0]
+            elif m.name == "set_app_id":
+                window.app_id = m.arguments[0]
+            elif m.name == "set_parent":
+                window.parent = live.get(m.arguments[0].id) if m.arguments[0] else None
+            elif m.name == "destroy":
+                window.alive = False
+                del live[m.object]
+    return made
+
+
+if __name__ == "__main__":
+    unittest.main()
