@@ -7,8 +7,6 @@ whether it is minimised or active, where it stands)."""
 import contextlib
 import math
 import os
-import re
-import subprocess
 import unittest
 
 from program import TITLE, Program
@@ -26,21 +24,6 @@ DESKTOP_ID = "org.quirkforge.jumpypad"
 BOXES = [("error box", "+", "Return"), ("error box", "+", "Escape"),
          ("About box", "About", "Return"), ("About box", "About", "Escape")]
 
-
-
-def _kwin_major():
-    """KWin's major version, from its Debian package; 0 where it is not installed."""
-    version = subprocess.run(["dpkg-query", "-W", "-f=${Version}", "kwin-wayland"],
-                             capture_output=True, text=True).stdout
-    match = re.match(r"(?:\d+:)?(\d+)\.", version)
-    return int(match.group(1)) if match else 0
-
-
-# Faults the program still has on KWin 6 (Debian 13 and testing), which this lane found: the
-# tests run there and must fail, until the program answers them (a success fails the suite).
-# There a minimised box stays minimised after a click on its window, and a minimised window
-# leaves its box on the screen (Qt hears nothing of a Wayland window's minimise).
-KNOWN_FAULT_ON_KWIN_6 = unittest.expectedFailure if _kwin_major() >= 6 else (lambda test: test)
 
 class KWinTest(unittest.TestCase):
     scale = 1
@@ -195,7 +178,6 @@ class KWinTest(unittest.TestCase):
         stays(lambda: self.program.extents(five), (x - 11, y - 11, width, height),
               what="the key after one jump")
 
-    @KNOWN_FAULT_ON_KWIN_6
     def test_a_minimised_box_comes_back_with_the_keyboard_on_a_click_on_the_window(self):
         display = self.program.find(role=ROLE_TEXT, name="Display", within=self.program.window)
         # A box's come-back can happen by accident once (a late frame): each round is a fresh
@@ -218,7 +200,6 @@ class KWinTest(unittest.TestCase):
                     self.close_box("Return", what)
                     self.assertEqual(self.program.display_text(), "")
 
-    @KNOWN_FAULT_ON_KWIN_6
     def test_minimising_the_window_takes_its_box_along(self):
         for what, opener in (("error box", "+"), ("About box", "About")):
             with self.subTest(box=what), self.each_box():

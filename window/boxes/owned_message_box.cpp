@@ -16,6 +16,11 @@ OwnedMessageBox::OwnedMessageBox(QWidget* owner, Icon icon, const QString& capti
                                  const QString& text, StandardButtons buttons)
     : QMessageBox(icon, caption, text, buttons, nullptr, kFlags), owner_(owner) {
     setWindowModality(Qt::ApplicationModal);
+    // A window shown late for a while (a frame the compositor answers late under load) is not
+    // taken for one the compositor hides.
+    settle_.setSingleShot(true);
+    settle_.setInterval(750);
+    connect(&settle_, &QTimer::timeout, this, &OwnedMessageBox::CheckShown);
     // A screen reader speaks the labels of a box that take no focus as its message (Orca 51
     // passes over a focusable one); the keyboard belongs to the buttons anyway.
     for (QLabel* label : findChildren<QLabel*>()) {
@@ -58,6 +63,15 @@ void OwnedMessageBox::showEvent(QShowEvent* event) {
     }
     connect(window, &QWindow::windowStateChanged, this, &OwnedMessageBox::WatchState,
             Qt::UniqueConnection);
+    exposedOnce_ = false;
+    tookAlong_ = false;
+    settle_.stop();
+    if (IsWayland()) {
+        window->installEventFilter(this);
+        if (QWindow* ownerWindow = owner_->window()->windowHandle()) {
+            ownerWindow->installEventFilter(this);
+        }
+    }
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         boxWindow_ = static_cast<std::uint32_t>(window->winId());
         mapped_ = true;
@@ -88,6 +102,13 @@ void OwnedMessageBox::WatchState(Qt::WindowState state) {
 }
 
 bool OwnedMessageBox::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Expose && qobject_cast<QWindow*>(watched) && isVisible()) {
+        if (watched == windowHandle() && windowHandle()->isExposed()) {
+            exposedOnce_ = true;
+        }
+        settle_.start();
+        return QMessageBox::eventFilter(watched, event);
+    }
     if (watched != owner_ || !isVisible()) {
         return QMessageBox::eventFilter(watched, event);
     }
@@ -191,8 +212,33 @@ void OwnedMessageBox::ComeBack(QEvent::Type trigger) {
     TakeKeyboard();
 }
 
+void OwnedMessageBox::CheckShown() {
+    QWindow* window = windowHandle();
+    QWindow* ownerWindow = owner_ ? owner_->window()->windowHandle() : nullptr;
+    if (!isVisible() || !exposedOnce_ || !window || !ownerWindow || !ownerWindow->isVisible() ||
+        owner_->isMinimized()) {
+        return;
+    }
+    const bool boxShown = window->isExposed();
+    const bool ownerShown = ownerWindow->isExposed();
+    if (!boxShown && (tookAlong_ ? ownerShown : !away_)) {
+        // The window is back without its box, or the compositor hid the box without a word to
+        // the program (KWin 6 minimises a modal box's window with it, where no click reaches
+        // either): the box comes back. A box minimised by the program's own title bar waits
+        // for the window's activation instead.
+        ShowAgain();
+    } else if (!ownerShown && boxShown && !away_) {
+        // The window went and left its box on the screen.
+        away_ = true;
+        tookAlong_ = true;
+        window->setWindowStates(Qt::WindowMinimized);
+    }
+}
+
 void OwnedMessageBox::ShowAgain() {
     away_ = false;
+    tookAlong_ = false;
+    settle_.stop();
     showAgain_ = true;
     showingAgain_ = true;
     hide();

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTimer>
 
 #include <cstdint>
 
@@ -16,6 +17,9 @@
 // click or a key on the blocked window reaches the program only as the window's activation, so
 // that is where the box takes the keyboard back. A program blocked by a box always has the box
 // to answer. The box is minimised with its main window where the window manager leaves it.
+// On Wayland a compositor may hide either window without a word to the program (KWin 6 takes no
+// minimised box back on a click on its window, nor minimises a box with its window); the
+// program sees only which of the two it still shows, and keeps the box with its window by that.
 class OwnedMessageBox : public QMessageBox, private QAbstractNativeEventFilter {
     Q_OBJECT
 
@@ -48,6 +52,8 @@ private:
     // Takes the box down for exec to show it anew.
     void ShowAgain();
     void TakeKeyboard();
+    // On Wayland: what the compositor shows of the box and its window, once it has settled.
+    void CheckShown();
     static bool IsWayland();
 
     QPointer<QWidget> owner_;
@@ -56,6 +62,9 @@ private:
     bool showingAgain_ = false;  // the next show is a come-back
     bool hadKeyboard_ = false;   // the box has been active since it was last shown
     bool watchingX_ = false;
+    bool exposedOnce_ = false;   // on Wayland: the compositor has shown the box since its show
+    bool tookAlong_ = false;     // on Wayland: the box went with its hidden window
+    QTimer settle_;              // on Wayland: a change of what shows, left to settle
     bool mapped_ = true;           // on X11: the box's window is on the screen
     std::uint32_t boxWindow_ = 0;  // on X11: the box's window
 };
