@@ -124,6 +124,34 @@ class ProtocolLog:
         """The top-level surfaces that the client made modal through xdg_dialog_v1."""
         return modal_toplevels(self.messages())
 
+    def frames_pending(self, title):
+        """The frame callbacks asked for the newest top-level of that title's surface that the
+        compositor has not answered yet."""
+        surfaces, xdg_surfaces, surface, pending = {}, {}, None, set()
+        for m in self.messages():
+            if not m.request:
+                if m.interface == "wl_callback" and m.name == "done":
+                    pending.discard(m.object)
+            elif m.name == "get_xdg_surface":
+                surfaces[m.arguments[0].id] = m.arguments[1].id
+            elif m.name == "get_toplevel":
+                xdg_surfaces[m.arguments[0].id] = m.object
+            elif m.interface == "xdg_toplevel" and m.name == "set_title" and m.arguments[0] == title:
+                surface, pending = surfaces.get(xdg_surfaces.get(m.object)), set()
+            elif m.interface == "wl_surface" and m.name == "frame" and m.object == surface:
+                pending.add(m.arguments[0].id)
+        return pending
+
+    def activations_pending(self):
+        """The activation tokens the client asked for that the compositor has not given yet."""
+        pending = set()
+        for m in self.messages():
+            if m.request and m.name == "get_activation_token":
+                pending.add(m.arguments[0].id)
+            elif not m.request and m.interface == "xdg_activation_token_v1" and m.name == "done":
+                pending.discard(m.object)
+        return pending
+
     def globals(self):
         """The interfaces the compositor offers."""
         return {m.arguments[1] for m in self.messages()

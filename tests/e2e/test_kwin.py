@@ -95,6 +95,10 @@ class KWinTest(unittest.TestCase):
 
     def open_box(self, opener):
         """Opens a box with a click and waits until KWin shows it: its accessible."""
+        # Qt 6.4 may use a window's object after it is gone when a box is made while the
+        # activations asked for at the last box's close are still under way (it crashes in
+        # libwayland): a user's click comes once they are done, and so does the test's.
+        wait_for(lambda: not self.log.activations_pending(), what="the activations done")
         if opener == "About":
             self.click(self.program.find(role=ROLE_MENU_ITEM, name="About"))
         else:
@@ -105,6 +109,10 @@ class KWinTest(unittest.TestCase):
         return box
 
     def close_box(self, key, what="the box"):
+        # Likewise Qt 6.4 may free a frame callback twice when a window goes while the
+        # compositor's answer to it is arriving: a user's key comes once the box is drawn.
+        title = self.program.dialogs()[0].name
+        wait_for(lambda: not self.log.frames_pending(title), what=f"{what} drawn")
         self.kwin.input.key(key)
         wait_for(lambda: not self.program.dialogs(), what=f"{what} to close with {key}")
         self.assertIsNone(self.program.process.poll())
