@@ -279,7 +279,7 @@ class WindowManagerTest(FreshProgramTest):
         # The keyboard may reach the window before the window manager takes it as focused.
         wait_for(lambda: self.clients.focus_within(self.main) and
                  self.clients.active() == self.main, what="the keyboard on the window")
-        self.desktop.xdotool("key", "alt+F4")
+        self.desktop.chord("Alt_L", "F4")
         self.assertEqual(self.program.wait_for_exit(), 0)
 
     def test_display_text_reads_on_the_screen(self):

@@ -27,10 +27,17 @@ class FakeInput:
 
     def key(self, name):
         """A press and release of the key of that keysym name ("Return", "Right")."""
+        self.chord(name)
+
+    def chord(self, *names):
+        """The keys of those keysym names ("Alt_L", "F4") pressed in turn, then released in the
+        reverse order, each on the keycode the keymap has for it."""
         from Xlib import XK
-        code = self._display.keysym_to_keycode(XK.string_to_keysym(name))
-        self._send(self._X.KeyPress, code)
-        self._send(self._X.KeyRelease, code)
+        codes = [self._display.keysym_to_keycode(XK.string_to_keysym(name)) for name in names]
+        for code in codes:
+            self._send(self._X.KeyPress, code)
+        for code in reversed(codes):
+            self._send(self._X.KeyRelease, code)
 
     def flush(self):
         self._display.sync()

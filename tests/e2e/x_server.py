@@ -238,6 +238,16 @@ class Desktop:
         finally:
             keyboard.close()
 
+    def chord(self, *names):
+        """Holds down each key of those keysym names in turn and lets them go ("Alt_L", "F4"). Not
+        xdotool's "alt+F4": it binds a spare keycode for "alt" and back, and a window manager
+        that rebinds its own keys on each keymap change may miss the F4 meanwhile."""
+        keyboard = self.input()
+        try:
+            keyboard.chord(*names)
+        finally:
+            keyboard.close()
+
     def top_level_windows(self):
         """The server's reports of top-level windows coming and going."""
         return TopLevelWindows(self.display)
