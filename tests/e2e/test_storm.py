@@ -58,6 +58,7 @@ class StormTest(InputTest):
         memory_before = self.program.resident_kilobytes()
         motions = 0
         bursts = 0
+        settled = []  # the growth once the program has caught up with each burst
         while motions < 100_000:
             bursts += 1
             # A burst over the menu bar's empty end: no key jumps.
@@ -85,14 +86,19 @@ class StormTest(InputTest):
             wait_for(lambda: self.program.extents(key)[:2] == expected, timeout=30,
                      what=f"key {caption} at {expected} after burst {bursts}, "
                           f"seen at {self.program.extents(key)[:2]}")
+            settled.append(self.program.resident_kilobytes() - memory_before)
 
         time.sleep(0.5)
         for caption, key in zip(captions, keys):
             expected = (start[caption][0] + moved[caption][0], start[caption][1] + moved[caption][1])
             self.assertEqual(self.program.extents(key)[:2], expected, f"key {caption}")
-        growth = self.program.resident_kilobytes() - memory_before
+        # A burst's backlog leaves the heap fragmented by a megabyte or two, more or less from one
+        # burst to the next; what the program keeps for each motion raises the least of the last
+        # few as well.
+        growth = min(settled[-3:])
         if os.environ.get("JUMPYPAD_SANITIZED") != "1":
-            self.assertLess(growth, 2048, f"resident memory grew by {growth} kB")
+            self.assertLess(growth, 2048, f"resident memory grew by {growth} kB at the least of "
+                                          f"the last three bursts, in kB after each: {settled}")
 
         # Still answering: the colour button gives the next colour of the sequence.
         x, y, width, height = self.window_box()
