@@ -4,7 +4,6 @@ Wayland client, driven through mutter's own remote-desktop input on the desktop'
 
 import atexit
 import os
-import re
 import shutil
 import subprocess
 import tempfile
@@ -38,12 +37,6 @@ class Mutter:
             if os.environ.get("CI"):
                 raise Unavailable(reason)
             raise unittest.SkipTest(reason)
-        version = subprocess.run(["mutter", "--version"], capture_output=True, text=True).stdout
-        major = int(re.search(r"(\d+)\.", version).group(1))
-        if major > 43:
-            # Under mutter 48 (Debian 13) and 50 (testing) the lane ran out of its time: it is
-            # yet to be made to work there.
-            raise unittest.SkipTest(f"the mutter lane does not run on mutter {major} yet")
         self.desktop, self.size = desktop, (width, height)
         self.folder = tempfile.mkdtemp(prefix="jumpypad-mutter-")  # 0700, as Wayland wants
         atexit.register(shutil.rmtree, self.folder, True)

@@ -108,13 +108,30 @@ class MutterTest(unittest.TestCase):
         from the top until it enters the surface: the first row that does crosses the title
         bar, and no key jumps."""
         width, height = self.mutter.size
+        # Until the compositor has put the surface on its monitor no motion can reach it.
+        wait_for(lambda: any(m.interface == "wl_surface" and m.name == "enter" and not m.request
+                             and m.object == self.main for m in self.log.messages()),
+                 what="the main window on the monitor")
         found = None
-        # mutter puts a program's first window where it put the last one's.
-        last = getattr(MutterTest, "last_origin", None)
-        if last and self.pointer_at((last[0] + 20, last[1] + 5)) == (self.main, (20.0, 5.0)):
-            found = last
+        # mutter puts a program's first window where it put the last one's; from 48 on it
+        # centres a new window on the monitor (center-new-windows, on by default there).
+        geometry = [m.arguments for m in self.log.messages() if m.name == "set_window_geometry"][0]
+        guesses = [getattr(MutterTest, "last_origin", None),
+                   ((width - geometry[2] + 1) // 2 - geometry[0],
+                    (height - geometry[3] + 1) // 2 - geometry[1])]
+        for guess in filter(None, guesses):
+            # mutter 48 takes a moment after the window reaches its monitor before a pointer
+            # lands on it, and then at fractional places inside.
+            try:
+                found = wait_for(lambda: self.pointer_at((guess[0] + 20, guess[1] + 5)) ==
+                                 (self.main, (20.0, 5.0)) and guess, timeout=1,
+                                 what="the pointer on the window where it was guessed")
+                break
+            except AssertionError:
+                pass
+        # The title bar is wider than 100 pixels and taller than 20.
         for y in range(10, height, 20) if not found else ():
-            for x in range(5, width, 40):
+            for x in range(5, width, 100):
                 surface, place = self.pointer_at((x, y))
                 if surface == self.main:
                     found = (x - place[0], y - place[1])
@@ -128,7 +145,6 @@ class MutterTest(unittest.TestCase):
                          (self.main, (2.0, 2.0)))
         # Qt's title bar and frame share the surface: the content stands off its left edge by
         # the frame's side and off its top by the rest of what the surface has beyond it.
-        geometry = [m.arguments for m in self.log.messages() if m.name == "set_window_geometry"][0]
         x, y, width, height = self.program.extents(self.program.window)
         side = (geometry[2] - width) // 2
         self.window_origin = (x, y)
@@ -207,11 +223,14 @@ class MutterTest(unittest.TestCase):
                 self.assertEqual(made[-1].surface, box)
                 self.assertIs(made[-1].parent, made[0])
                 # Modal: a key of the main window that the box leaves uncovered takes no click,
-                # and the keyboard stays with the box.
+                # and the keyboard stays with the box. A box that told the compositor it is
+                # modal (xdg_dialog_v1) has mutter give its window no pointer at all while it is
+                # up: there the key is under no surface of the program.
+                behind = None if made[-1].modal else self.main
                 for caption in "789456123":
                     key_of_window = self.program.key(caption)
                     point = self.centre_on_screen(key_of_window)
-                    if self.pointer_at(point)[0] == self.main:
+                    if self.pointer_at(point)[0] == behind:
                         break
                 else:
                     self.fail("the box covers every key")
@@ -289,21 +308,28 @@ class MutterTest(unittest.TestCase):
 
 class Window:
     """A top-level as the client made it: its xdg_toplevel and wl_surface ids, title, app_id,
-    parent (the Window it names) and whether it still lives."""
+    parent (the Window it names), whether it told the compositor it is modal and whether it
+    still lives."""
 
     def __init__(self, toplevel, surface):
         self.toplevel, self.surface = toplevel, surface
         self.title = self.app_id = self.parent = None
+        self.modal = False
         self.alive = True
 
 
 def windows(messages):
-    made, xdg_surfaces, live = [], {}, {}
+    made, xdg_surfaces, live, dialogs = [], {}, {}, {}
     for m in messages:
         if not m.request:
             continue
         if m.name == "get_xdg_surface":
             xdg_surfaces[m.arguments[0].id] = m.arguments[1].id
+        elif m.name == "get_xdg_dialog":
+            dialogs[m.arguments[0].id] = live.get(m.arguments[1].id)
+        elif m.interface == "xdg_dialog_v1" and m.name in ("set_modal", "unset_modal"):
+            if dialogs.get(m.object):
+                dialogs[m.object].modal = m.name == "set_modal"
         elif m.name == "get_toplevel":
             window = Window(m.arguments[0].id, xdg_surfaces[m.object])
             made.append(window)
