@@ -4,6 +4,8 @@
 import os
 import re
 import subprocess
+import sys
+import tempfile
 import unittest
 
 from pyatspi import ROLE_ALERT, ROLE_DIALOG, ROLE_FRAME, ROLE_PUSH_BUTTON, ROLE_TEXT
@@ -23,15 +25,19 @@ class Program:
 
     def __init__(self, desktop, binary, wrapper=(), start_timeout=30, env=None, log=None):
         """env: variables to set for the program on top of the desktop's (None unsets one); log:
-        a file for what the program writes on its standard error."""
+        a file for what the program writes on its standard error, else one of its own that goes
+        when it stops."""
         self.desktop, self.binary = desktop, binary
         environment = {name: value for name, value in dict(desktop.env, **(env or {})).items()
                        if value is not None}
-        errors = open(log, "w") if log else subprocess.DEVNULL
-        self.process = desktop.processes.start([*wrapper, binary], env=environment,
-                                               stdout=subprocess.DEVNULL, stderr=errors)
-        if log:
-            errors.close()
+        self._own_log = log is None
+        if self._own_log:
+            descriptor, log = tempfile.mkstemp(prefix="jumpypad-stderr-", suffix=".log")
+            os.close(descriptor)
+        self.log = log
+        with open(log, "w") as errors:
+            self.process = desktop.processes.start([*wrapper, binary], env=environment,
+                                                   stdout=subprocess.DEVNULL, stderr=errors)
         program_started(self.process)
         self.application = wait_for(self._find_application, timeout=start_timeout,
                                     what="the program's accessible application")
@@ -88,6 +94,21 @@ class Program:
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait()
+        elif self.log:
+            self._report_crash()
+        if self._own_log and self.log:
+            os.remove(self.log)
+        self.log = None  # stopped once
+
+    def _report_crash(self):
+        """A program that died of a signal or a sanitizer's finding leaves its last words on the
+        test's output: the log it wrote them to goes with the test."""
+        with open(self.log, errors="replace") as log:
+            # Without the Wayland protocol's lines, which WAYLAND_DEBUG logs there too.
+            lines = [line.rstrip() for line in log if not re.match(r"\[\s*\d+\.\d+\]", line)]
+        if self.process.returncode < 0 or any("Sanitizer" in line for line in lines):
+            print(f"the program ended with {self.process.returncode}; the end of its standard "
+                  f"error:", *lines[-60:], sep="\n  ", file=sys.stderr)
 
     def memory_kilobytes(self):
         """Resident and private anonymous memory, in kB: the program's own, under an emulator
