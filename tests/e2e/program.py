@@ -11,6 +11,7 @@ import unittest
 from pyatspi import ROLE_ALERT, ROLE_DIALOG, ROLE_FRAME, ROLE_PUSH_BUTTON, ROLE_TEXT
 from gi.repository import Atspi, GLib  # after pyatspi, which asks for Atspi's version
 
+from protocol_log import is_message
 from waiting import ended, program_started, wait_for
 from x_server import shared_desktop
 
@@ -105,7 +106,7 @@ class Program:
         test's output: the log it wrote them to goes with the test."""
         with open(self.log, errors="replace") as log:
             # Without the Wayland protocol's lines, which WAYLAND_DEBUG logs there too.
-            lines = [line.rstrip() for line in log if not re.match(r"\[\s*\d+\.\d+\]", line)]
+            lines = [line.rstrip() for line in log if not is_message(line)]
         if self.process.returncode < 0 or any("Sanitizer" in line for line in lines):
             print(f"the program ended with {self.process.returncode}; the end of its standard "
                   f"error:", *lines[-60:], sep="\n  ", file=sys.stderr)

@@ -42,6 +42,11 @@ _ARGUMENT = re.compile(r"""
 _DAY_MS = 24 * 3600 * 1000
 
 
+def is_message(line):
+    """Whether a line of a client's log is one of its protocol messages."""
+    return _LINE.match(line) is not None
+
+
 def arguments(text):
     """A message's arguments as values: a str for a string, an int or a float for a number,
     None for nil, an Object for an object or a new id; anything else (fd 13, array[12]) as its
