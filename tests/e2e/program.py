@@ -12,7 +12,8 @@ from pyatspi import ROLE_ALERT, ROLE_DIALOG, ROLE_FRAME, ROLE_PUSH_BUTTON, ROLE_
 from gi.repository import Atspi, GLib  # after pyatspi, which asks for Atspi's version
 
 from protocol_log import is_message
-from waiting import ended, program_started, wait_for
+from sequence import Sequence
+from waiting import ended, program_started, stays, wait_for
 from x_server import shared_desktop
 
 # The main window's title: the program file's name, as the program gives it.
@@ -143,6 +144,23 @@ class Program:
     def wait_for_exit(self, timeout=10.0):
         ended(self.process, timeout, what="the program to exit")
         return self.process.returncode
+
+
+def assert_first_jumps(test, program, move_onto):
+    """The keys "5" and then "9", each reached by the pointer in one motion (move_onto(key)),
+    jump the sequence's first two steps and stay there, the first where it went."""
+    sequence = Sequence()
+    landed = []
+    for caption in "59":
+        key = program.key(caption)
+        x, y, width, height = before = program.extents(key)
+        dx, dy = sequence.jump()
+        move_onto(key)
+        wait_for(lambda: program.extents(key) != before, what=f"{caption} to jump")
+        landed.append((key, (x + dx, y + dy, width, height)))
+        stays(lambda: program.extents(key), landed[-1][1], what=f"{caption} after its jump")
+    five, where = landed[0]
+    test.assertEqual(program.extents(five), where)
 
 
 def memory_kilobytes(summary):

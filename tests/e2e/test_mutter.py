@@ -10,7 +10,7 @@ import time
 import unittest
 
 from mutter import Mutter
-from program import TITLE, Program
+from program import TITLE, Program, assert_first_jumps
 from protocol_log import ProtocolLog
 from waiting import stays, wait_for
 from x_server import shared_desktop
@@ -249,19 +249,8 @@ class MutterTest(unittest.TestCase):
 
     def test_first_jumps(self):
         self.mutter.move_to(self.quiet_spot())
-        five, nine = self.program.key("5"), self.program.key("9")
-        x, y, width, height = self.program.extents(five)
-        self.mutter.move_to(self.centre_on_screen(five))
-        wait_for(lambda: self.program.extents(five) != (x, y, width, height), what="a jump")
-        stays(lambda: self.program.extents(five), (x - 11, y - 11, width, height),
-              what="the key after one jump")
-        nine_before = self.program.extents(nine)
-        self.mutter.move_to(self.centre_on_screen(nine))
-        wait_for(lambda: self.program.extents(nine) != nine_before, what="the second jump")
-        stays(lambda: self.program.extents(nine), (nine_before[0] - 7, nine_before[1] + 8,
-                                                   *nine_before[2:]),
-              what="the second key after its jump")
-        self.assertEqual(self.program.extents(five), (x - 11, y - 11, width, height))
+        assert_first_jumps(self, self.program,
+                           lambda key: self.mutter.move_to(self.centre_on_screen(key)))
 
     @unittest.skip(COME_BACK_UNRELIABLE)
     def test_minimised_error_box_comes_back_on_a_click_on_its_window(self):

@@ -11,7 +11,7 @@ import math
 import os
 import unittest
 
-from program import TITLE, Program
+from program import TITLE, Program, assert_first_jumps
 from protocol_log import ProtocolLog
 from pyatspi import ROLE_MENU_ITEM, ROLE_TEXT
 from sway import Sway
@@ -181,19 +181,7 @@ class SwayTest(unittest.TestCase):
         self.each_round(round_, rounds=1)
 
     def test_keys_flee_the_cursor(self):
-        five, nine = self.program.key("5"), self.program.key("9")
-        x, y, width, height = self.program.extents(five)
-        self.sway.move_to(self.centre(five))
-        wait_for(lambda: self.program.extents(five) != (x, y, width, height), what="a jump")
-        stays(lambda: self.program.extents(five), (x - 11, y - 11, width, height),
-              what="the key after one jump")
-        nine_before = self.program.extents(nine)
-        self.sway.move_to(self.centre(nine))
-        wait_for(lambda: self.program.extents(nine) != nine_before, what="the second jump")
-        stays(lambda: self.program.extents(nine), (nine_before[0] - 7, nine_before[1] + 8,
-                                                    *nine_before[2:]),
-              what="the second key after its jump")
-        self.assertEqual(self.program.extents(five), (x - 11, y - 11, width, height))
+        assert_first_jumps(self, self.program, lambda key: self.sway.move_to(self.centre(key)))
 
     def test_a_click_on_the_blocked_window_gives_the_box_the_keyboard(self):
         def round_(what, title):
