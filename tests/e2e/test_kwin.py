@@ -67,10 +67,6 @@ class KWinTest(unittest.TestCase):
             return "minimised"
         return "active" if window["active"] else "inactive"
 
-    def toplevels_made(self):
-        """How many top-level surfaces the program has made: a box shown anew is one more."""
-        return sum(1 for m in self.log.messages() if m.request and m.name == "get_toplevel")
-
     def on_screen(self, accessible, top=None):
         """The centre of an accessible of the window top (the main window if None) in KWin's
         coordinates: the window's client area where KWin has it, and the control's place in it
@@ -194,12 +190,13 @@ class KWinTest(unittest.TestCase):
             for what, opener in (("error box", "+"), ("About box", "About")):
                 with self.subTest(box=what, round=round_), self.each_box():
                     box = self.open_box(opener)
-                    shown = self.toplevels_made()
+                    mark = self.log.end()
                     self.kwin.set_minimized(self.pid, box.name, True)
                     # KWin hands the keyboard to the main window, and the program may bring its
-                    # box back at once, shown anew; where not, the click on the window must.
+                    # box back at once, shown anew as a new top-level; where not, the click on
+                    # the window must.
                     wait_for(lambda: self.state(box.name) == "minimised" or
-                             self.toplevels_made() > shown,
+                             self.log.count("xdg_surface", "get_toplevel", mark),
                              what=f"KWin to minimise the {what}")
                     self.assertTrue(self.program.dialogs())  # still up: the program waits
                     self.click(display)

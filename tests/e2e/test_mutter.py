@@ -276,9 +276,8 @@ class MutterTest(unittest.TestCase):
                 wait_for(lambda: any(m.interface == "wl_keyboard" and m.name == "leave"
                                      for m in self.log.messages(mark)),
                          what=f"the {what} to lose the keys")
-                shown_anew = lambda: any(m.name == "get_toplevel"
-                                         for m in self.log.messages(mark))
-                wait_for(lambda: shown_anew() or self.pointer_at(spot)[0] != box,
+                wait_for(lambda: self.log.count("xdg_surface", "get_toplevel", mark) or
+                         self.pointer_at(spot)[0] != box,
                          what=f"the {what} to be hidden")
                 self.assertTrue(self.program.dialogs())  # still up, and the program waits
                 self.click_at(self.centre_on_screen(self.program.find(
