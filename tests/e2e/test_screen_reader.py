@@ -25,7 +25,8 @@ class ScreenReaderTest(FreshProgramTest):
     def setUpClass(cls):
         # A window manager activates each box as it comes, as a desktop does: Orca speaks for
         # the window that is active.
-        cls.desktop = shared_desktop(window_manager=["openbox", "--sm-disable"])
+        # The space bar, held down until Orca has echoed it, presses once.
+        cls.desktop = shared_desktop(window_manager=["openbox", "--sm-disable"], key_repeat=False)
 
     def setUp(self):
         self.reader = ScreenReader(self.desktop)
@@ -39,7 +40,10 @@ class ScreenReaderTest(FreshProgramTest):
 
     def press(self, caption):
         """Moves the focus to the key with the arrows and, once Orca has named it, presses it
-        with Enter, as a blind user does; where the speech stood before the press."""
+        with the space bar, as a blind user may; where the speech stood as the key went up.
+        Orca cuts short what it is saying at each key pressed, and may hear of a press only after
+        the box or the result that it brought: a key pressed with the space bar acts as the bar
+        goes up, and it goes up once Orca has echoed it going down."""
         place = KEYPAD_CAPTIONS.index(caption)
         if place != self.focus:
             mark = self.reader.mark()
@@ -49,7 +53,10 @@ class ScreenReaderTest(FreshProgramTest):
                                         what=f"the key {caption} named")
             self.focus = place
         mark = self.reader.mark()
-        self.desktop.keys("Return")
+        with self.desktop.held("space"):
+            self.reader.wait_until_said(lambda line: line.strip(" .").lower() == "space",
+                                        since=mark, what="the space bar echoed")
+            mark = self.reader.mark()
         return mark
 
     def test_each_box_is_read_with_its_text(self):

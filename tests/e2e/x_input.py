@@ -31,13 +31,22 @@ class FakeInput:
 
     def chord(self, *names):
         """The keys of those keysym names ("Alt_L", "F4") pressed in turn, then released in the
-        reverse order, each on the keycode the keymap has for it."""
+        reverse order."""
+        for name in names:
+            self.key_down(name)
+        for name in reversed(names):
+            self.key_up(name)
+
+    def key_down(self, name):
+        """The key of that keysym name pressed, on the keycode the keymap has for it."""
+        self._send(self._X.KeyPress, self._keycode(name))
+
+    def key_up(self, name):
+        self._send(self._X.KeyRelease, self._keycode(name))
+
+    def _keycode(self, name):
         from Xlib import XK
-        codes = [self._display.keysym_to_keycode(XK.string_to_keysym(name)) for name in names]
-        for code in codes:
-            self._send(self._X.KeyPress, code)
-        for code in reversed(codes):
-            self._send(self._X.KeyRelease, code)
+        return self._display.keysym_to_keycode(XK.string_to_keysym(name))
 
     def flush(self):
         self._display.sync()
@@ -46,3 +55,9 @@ class FakeInput:
     def close(self):
         self.flush()
         self._display.close()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exception):
+        self.close()

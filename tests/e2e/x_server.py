@@ -65,10 +65,11 @@ class Desktop:
     none, no session bus at all, with a private empty runtime folder where one would be found).
     resources are X resources for the session, as a desktop sets them with xrdb
     ("Xft.dpi: 192"); window_manager is the command of a window manager to run on it, with its
-    settings as installed (a private home: none of the user's)."""
+    settings as installed (a private home: none of the user's). Without key_repeat a key held
+    down presses once, however long it is held."""
 
     def __init__(self, width=1280, height=1024, depth=24, resources=None, session_bus=True,
-                 window_manager=None):
+                 window_manager=None, key_repeat=True):
         self.processes = Processes()
         self.runtime = None
         self.home = None
@@ -80,7 +81,7 @@ class Desktop:
             try:
                 xvfb = self.processes.start(
                     ["Xvfb", "-displayfd", "1", "-screen", "0", f"{width}x{height}x{depth}",
-                     "-nolisten", "tcp", "-noreset"],
+                     "-nolisten", "tcp", "-noreset", *([] if key_repeat else ["-r"])],
                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
             except FileNotFoundError as error:
                 raise Unavailable(f"Xvfb is not installed: {error}") from error
@@ -231,22 +232,27 @@ class Desktop:
         """Presses and releases each key of those keysym names in turn ("F10", "Alt_L") on its own
         keycode, with no modifier: xdotool may hold one down with a key that its keymap also
         lists at a higher level (with Debian testing's, F10 goes with Alt)."""
-        keyboard = self.input()
-        try:
+        with self.input() as keyboard:
             for name in names:
                 keyboard.key(name)
-        finally:
-            keyboard.close()
 
     def chord(self, *names):
         """Holds down each key of those keysym names in turn and lets them go ("Alt_L", "F4"). Not
         xdotool's "alt+F4": it binds a spare keycode for "alt" and back, and a window manager
         that rebinds its own keys on each keymap change may miss the F4 meanwhile."""
-        keyboard = self.input()
-        try:
+        with self.input() as keyboard:
             keyboard.chord(*names)
-        finally:
-            keyboard.close()
+
+    @contextlib.contextmanager
+    def held(self, name):
+        """The key of that keysym name held down while the block runs, let go after it."""
+        with self.input() as keyboard:
+            keyboard.key_down(name)
+            keyboard.flush()
+            try:
+                yield
+            finally:
+                keyboard.key_up(name)
 
     def top_level_windows(self):
         """The server's reports of top-level windows coming and going."""
