@@ -121,5 +121,9 @@ class ScreenReader:
         """The first utterance after since for which matches holds."""
         def found():
             return next((line for line in self.said_since(since) if matches(line)), None)
-        return wait_for(found, timeout=timeout,
-                        what=f"{what}; Orca said {self.said_since(since)}, before that {self.said()[max(since - 8, 0):since]}")
+        try:
+            return wait_for(found, timeout=timeout, what=what)
+        except AssertionError as failure:
+            # What was said by the time the wait ran out.
+            raise AssertionError(f"{failure}; Orca said {self.said_since(since)}, before that "
+                                 f"{self.said()[max(since - 8, 0):since]}") from None

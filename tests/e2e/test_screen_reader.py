@@ -12,6 +12,7 @@ from x_server import shared_desktop
 
 
 COLOUR_BUTTON = "Play with Form Colours"
+MENU_COMMANDS = ["Quit", "About"]
 
 
 def spoken_as(line, text):
@@ -59,6 +60,21 @@ class ScreenReaderTest(FreshProgramTest):
             mark = self.reader.mark()
         return mark
 
+    def run_command(self, command):
+        """Opens the menu with F10 and moves to the command with the arrows, each step once Orca
+        has named the command it reached, and runs it with Enter; where the speech stood before
+        Enter. A command runs as Enter goes down: Orca, caught up with the menu, hears of Enter
+        before it hears of the box."""
+        steps = ["F10"] + ["Right"] * MENU_COMMANDS.index(command)
+        for key, reached in zip(steps, MENU_COMMANDS):
+            mark = self.reader.mark()
+            self.desktop.keys(key)
+            self.reader.wait_until_said(lambda line: line.startswith(reached), since=mark,
+                                        what=f'the command "{reached}" named')
+        mark = self.reader.mark()
+        self.desktop.keys("Return")
+        return mark
+
     def test_each_box_is_read_with_its_text(self):
         # After a box the focus is back on the key that opened it.
         boxes = [
@@ -73,7 +89,7 @@ class ScreenReaderTest(FreshProgramTest):
                 for caption in captions:
                     mark = self.press(caption)
                 if not captions:
-                    self.desktop.keys("F10", "Right", "Return")
+                    mark = self.run_command("About")
                 self.reader.wait_until_said(lambda line: text in line, since=mark,
                                             what=f"the text of the {name} box")
                 self.desktop.keys(closer)
