@@ -60,52 +60,44 @@ class ScreenReaderTest(FreshProgramTest):
             mark = self.reader.mark()
         return mark
 
-    def run_command(self, command, text):
+    def run_command(self, command):
         """Opens the menu with F10 and moves to the command with the arrows, each step once Orca
-        has named the command it reached, runs it with Enter and waits for Orca to say that text
-        of the box it opened. A command runs as Enter goes down, and Orca may hear of Enter only
-        after the box, cutting short what it says of it: the box then opens once more."""
+        has named the command it reached, and runs it with Enter; where the speech stood before
+        Enter. A command runs as Enter goes down, and Orca still busy with earlier events (a box
+        closing) may hear of Enter only after the box that it opened, cutting short what it says
+        of it: a command is best run first."""
         steps = ["F10"] + ["Right"] * MENU_COMMANDS.index(command)
-        for attempt, seconds in enumerate([5, 20]):
-            for key, reached in zip(steps, MENU_COMMANDS):
-                mark = self.reader.mark()
-                self.desktop.keys(key)
-                self.reader.wait_until_said(lambda line: line.startswith(reached), since=mark,
-                                            what=f'the command "{reached}" named')
+        for key, reached in zip(steps, MENU_COMMANDS):
             mark = self.reader.mark()
-            self.desktop.keys("Return")
-            try:
-                return self.reader.wait_until_said(lambda line: text in line, since=mark,
-                                                   timeout=seconds,
-                                                   what=f"the text of the {command} box")
-            except AssertionError:
-                if attempt:
-                    raise
-            self.close_box(command, "Escape")
-
-    def close_box(self, name, closer):
-        self.desktop.keys(closer)
-        wait_for(lambda: not self.program.dialogs(), what=f"the {name} box to close")
-        wait_for(lambda: self.program.window.getState().contains(
-            self.desktop.atspi.STATE_ACTIVE), what="the main window active again")
+            self.desktop.keys(key)
+            self.reader.wait_until_said(lambda line: line.startswith(reached), since=mark,
+                                        what=f'the command "{reached}" named')
+        mark = self.reader.mark()
+        self.desktop.keys("Return")
+        return mark
 
     def test_each_box_is_read_with_its_text(self):
-        # After a box the focus is back on the key that opened it.
+        # After a box the focus is back where it was before: on the colour button, or on the
+        # key that opened the box.
         boxes = [
+            ("About", [], "Quirkforge's Premier product - tIrMo's Calculator :)", "Escape"),
             ('"+" on an empty display', ["+"], "'' is not a valid integer value.", "Return"),
             ("a division by zero", ["0", "/"], "Division by zero in module jumpypad at",
              "Escape"),
         ]
         for name, captions, text, closer in boxes:
             with self.subTest(box=name):
-                for caption in captions:
-                    mark = self.press(caption)
+                if captions:
+                    for caption in captions:
+                        mark = self.press(caption)
+                else:
+                    mark = self.run_command(name)
                 self.reader.wait_until_said(lambda line: text in line, since=mark,
                                             what=f"the text of the {name} box")
-                self.close_box(name, closer)
-        with self.subTest(box="About"):
-            self.run_command("About", "Quirkforge's Premier product - tIrMo's Calculator :)")
-            self.close_box("About", "Escape")
+                self.desktop.keys(closer)
+                wait_for(lambda: not self.program.dialogs(), what=f"the {name} box to close")
+                wait_for(lambda: self.program.window.getState().contains(
+                    self.desktop.atspi.STATE_ACTIVE), what="the main window active again")
 
     def test_each_result_is_spoken(self):
         # 1 + 2 = 3: each digit shows as it is pressed, "+" empties the display, "=" shows 3.
