@@ -93,12 +93,14 @@ class StormTest(InputTest):
             expected = (start[caption][0] + moved[caption][0], start[caption][1] + moved[caption][1])
             self.assertEqual(self.program.extents(key)[:2], expected, f"key {caption}")
         # A burst's backlog leaves the heap fragmented by a megabyte or two, more or less from one
-        # burst to the next; what the program keeps for each motion raises the least of the last
-        # few as well.
+        # burst to the next, where it settles (at 2.2 MB with Qt 6.8 on 2 busy cores); what the
+        # program keeps for each motion goes on growing (by 450 kB a burst at 48 bytes a key's
+        # motion). The least of the last three bursts, and of the three before them.
         growth = min(settled[-3:])
-        if os.environ.get("JUMPYPAD_SANITIZED") != "1":
-            self.assertLess(growth, 2048, f"resident memory grew by {growth} kB at the least of "
-                                          f"the last three bursts, in kB after each: {settled}")
+        growing = growth - min(settled[-6:-3])
+        if os.environ.get("JUMPYPAD_SANITIZED") != "1" and growth >= 2048 and growing >= 512:
+            self.fail(f"resident memory grew by {growth} kB at the least of the last three bursts, "
+                      f"{growing} kB of it since the three before, in kB after each: {settled}")
 
         # Still answering: the colour button gives the next colour of the sequence.
         x, y, width, height = self.window_box()
