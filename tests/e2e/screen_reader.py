@@ -18,18 +18,18 @@ from x_server import Unavailable
 _CAPTURE_MODULE = """GenericExecuteSynth "printf '%%s\\\\n' \\'$DATA\\' >> %s"
 AddVoice "en" "MALE1" "capture"
 """
-# Key echo for the space bar alone, which tells that Orca has heard of the key going down. Any
-# other key's name, spoken as it is pressed, would cut off what Orca says of a box the key
-# opened. Orca up to 48 reads its settings from a file, later ones from GSettings.
-_SILENT_KEYS = ["alphabetic", "numeric", "punctuation", "modifier", "function", "action",
-                "navigation", "diacritical"]
+# Key echo for the space bar and the modifiers alone, which tells that Orca has heard of the
+# key going down. Any other key's name, spoken as it is pressed, would cut off what Orca says of
+# a box the key opened. Orca up to 48 reads its settings from a file, later ones from GSettings.
+_SILENT_KEYS = ["alphabetic", "numeric", "punctuation", "function", "action", "navigation",
+                "diacritical"]
 _SETTINGS_FILE = json.dumps({"general": {}, "pronunciations": {}, "keybindings": {}, "profiles": {
     "default": {"profile": ["Default", "default"], "enableKeyEcho": True, "enableSpace": True,
-                "enableEchoByCharacter": False, "enableEchoByWord": False,
-                "enableEchoBySentence": False,
+                "enableModifierKeys": True, "enableEchoByCharacter": False,
+                "enableEchoByWord": False, "enableEchoBySentence": False,
                 **{f"enable{kind.title()}Keys": False for kind in _SILENT_KEYS}}}})
 _GSETTINGS_KEYFILE = "\n".join([
-    "[org/gnome/orca/default/typing-echo]", "key-echo=true", "space=true",
+    "[org/gnome/orca/default/typing-echo]", "key-echo=true", "space=true", "modifier-keys=true",
     "character-echo=false", "word-echo=false", "sentence-echo=false",
     *(f"{kind}-keys=false" for kind in _SILENT_KEYS)]) + "\n"
 _DISPATCHER = """AudioOutputMethod "libao"

@@ -26,7 +26,7 @@ class ScreenReaderTest(FreshProgramTest):
     def setUpClass(cls):
         # A window manager activates each box as it comes, as a desktop does: Orca speaks for
         # the window that is active.
-        # The space bar, held down until Orca has echoed it, presses once.
+        # A key held down until Orca has echoed it presses once.
         cls.desktop = shared_desktop(window_manager=["openbox", "--sm-disable"], key_repeat=False)
 
     def setUp(self):
@@ -40,41 +40,55 @@ class ScreenReaderTest(FreshProgramTest):
         self.focus = -1  # the colour button's place before the keys
 
     def press(self, caption):
-        """Moves the focus to the key with the arrows and, once Orca has named it, presses it
-        with the space bar, as a blind user may; where the speech stood as the key went up.
-        Orca cuts short what it is saying at each key pressed, and may hear of a press only after
-        the box or the result that it brought: a key pressed with the space bar acts as the bar
-        goes up, and it goes up once Orca has echoed it going down."""
+        """Moves the focus to the key with the arrows, a step at a time once Orca has named the
+        control reached, and presses it with the space bar, as a blind user may; where the
+        speech stood as the key went up. Orca cuts short what it is saying at each key pressed,
+        and may hear of a press only after what the press did, when it is busy as the key goes
+        down: each key goes down once Orca has caught up, and a key pressed with the space bar
+        acts as the bar goes up, once Orca has echoed it going down."""
         place = KEYPAD_CAPTIONS.index(caption)
-        if place != self.focus:
-            mark = self.reader.mark()
-            step = "Right" if place > self.focus else "Left"
-            self.desktop.keys(*[step] * abs(place - self.focus))
-            self.reader.wait_until_said(lambda line: line.startswith(f"{caption} "), since=mark,
-                                        what=f"the key {caption} named")
-            self.focus = place
-        mark = self.reader.mark()
-        with self.desktop.held("space"):
-            self.reader.wait_until_said(lambda line: line.strip(" .").lower() == "space",
-                                        since=mark, what="the space bar echoed")
-            mark = self.reader.mark()
-        return mark
+        self.catch_up()
+        step, key = (1, "Right") if place > self.focus else (-1, "Left")
+        while self.focus != place:
+            self.focus += step
+            reached = KEYPAD_CAPTIONS[self.focus]
+            # "." is said on a line of its own.
+            self.step(key, lambda line: line.startswith(f"{reached} ") or line.strip() == reached,
+                      f"the key {reached}")
+        return self.echoed("space", "space")
 
     def run_command(self, command):
-        """Opens the menu with F10 and moves to the command with the arrows, each step once Orca
-        has named the command it reached, and runs it with Enter; where the speech stood before
-        Enter. A command runs as Enter goes down, and Orca still busy with earlier events (a box
-        closing) may hear of Enter only after the box that it opened, cutting short what it says
-        of it: a command is best run first."""
+        """Opens the menu with F10 and moves to the command with the arrows, a step at a time
+        once Orca has named the command reached, and runs it with Enter once Orca has caught
+        up; where the speech stood before Enter. A command runs as Enter goes down."""
+        self.catch_up()
         steps = ["F10"] + ["Right"] * MENU_COMMANDS.index(command)
         for key, reached in zip(steps, MENU_COMMANDS):
-            mark = self.reader.mark()
-            self.desktop.keys(key)
-            self.reader.wait_until_said(lambda line: line.startswith(reached), since=mark,
-                                        what=f'the command "{reached}" named')
+            self.step(key, lambda line: line.startswith(reached), f'the command "{reached}"')
+        self.catch_up()
         mark = self.reader.mark()
         self.desktop.keys("Return")
         return mark
+
+    def step(self, key, names, what):
+        mark = self.reader.mark()
+        self.desktop.keys(key)
+        self.reader.wait_until_said(names, since=mark, what=f"{what} named")
+
+    def echoed(self, key, spoken):
+        """Holds the key down until Orca has echoed it ("space", "left shift"); where the speech
+        stood then. Orca hears of a key only once it is through with the events that came
+        before it."""
+        mark = self.reader.mark()
+        with self.desktop.held(key):
+            self.reader.wait_until_said(lambda line: line.strip(" .").lower().endswith(spoken),
+                                        since=mark, what=f"{key} echoed")
+            return self.reader.mark()
+
+    def catch_up(self):
+        """Waits until Orca has caught up with what the program told it, by a Shift that does
+        nothing else."""
+        self.echoed("Shift_L", "shift")
 
     def test_each_box_is_read_with_its_text(self):
         # After a box the focus is back where it was before: on the colour button, or on the
