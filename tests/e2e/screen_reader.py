@@ -74,11 +74,22 @@ class ScreenReader:
                    XDG_DATA_HOME=os.path.join(self.home, "data"),
                    XDG_CACHE_HOME=os.path.join(self.home, "cache"),
                    GSETTINGS_BACKEND="keyfile", SPEECHD_ADDRESS=f"unix_socket:{socket}")
-        self._servers = [desktop.processes.start(
-            ["speech-dispatcher", "--run-single", "--timeout", "0", "--config-dir", settings,
-             "--socket-path", socket, "--log-dir", self.home],
-            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)]
-        wait_for(lambda: os.path.exists(socket), timeout=20, what="the speech server's socket")
+        errors = os.path.join(self.home, "speech-server-errors")
+        with open(errors, "w") as stream:
+            speech = desktop.processes.start(
+                ["speech-dispatcher", "--run-single", "--timeout", "0", "--config-dir", settings,
+                 "--socket-path", socket, "--log-dir", self.home],
+                env=env, stdout=subprocess.DEVNULL, stderr=stream)
+        self._servers = [speech]
+        try:
+            wait_for(lambda: os.path.exists(socket) or speech.poll() is not None, timeout=20,
+                     what="the speech server's socket")
+        except AssertionError as failure:
+            raise AssertionError(f"{failure}; the speech server still runs") from None
+        if speech.poll() is not None:
+            with open(errors) as stream:
+                raise AssertionError(f"the speech server ended with {speech.returncode} before "
+                                     f"it made its socket: {stream.read()[-2000:]}")
         # Orca will not start beside another Orca of the same user, whatever its desktop, and
         # --replace would end that one. In a process namespace of its own (root may make one)
         # it sees no other.
