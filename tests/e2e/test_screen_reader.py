@@ -3,11 +3,12 @@
 blind user drives it, says each box's text and each result."""
 
 import re
+import time
 import unittest
 
 from program import KEYPAD_CAPTIONS, FreshProgramTest
 from screen_reader import ScreenReader
-from waiting import wait_for
+from waiting import allowance, wait_for
 from x_server import shared_desktop
 
 
@@ -76,9 +77,8 @@ class ScreenReaderTest(FreshProgramTest):
         self.reader.wait_until_said(names, since=mark, what=f"{what} named")
 
     def echoed(self, key, spoken):
-        """Holds the key down until Orca has echoed it ("space", "left shift"); where the speech
-        stood then. Orca hears of a key only once it is through with the events that came
-        before it."""
+        """Holds the key down until Orca has echoed it; where the speech stood then. Orca hears
+        of a key only once it is through with the events that came before it."""
         mark = self.reader.mark()
         with self.desktop.held(key):
             self.reader.wait_until_said(lambda line: line.strip(" .").lower().endswith(spoken),
@@ -87,8 +87,20 @@ class ScreenReaderTest(FreshProgramTest):
 
     def catch_up(self):
         """Waits until Orca has caught up with what the program told it, by a Shift that does
-        nothing else."""
-        self.echoed("Shift_L", "shift")
+        nothing else. A Shift pressed as the focus comes back from a box may reach no window, and
+        Orca 43, which hears of keys from the window, does not echo it: it goes down again each
+        second."""
+        mark = self.reader.mark()
+        deadline = time.monotonic() + allowance(20)
+        while True:
+            self.desktop.keys("Shift_L")
+            try:
+                self.reader.wait_until_said(lambda line: line.strip(" .").lower().endswith("shift"),
+                                            since=mark, timeout=1, what="Shift echoed")
+                return
+            except AssertionError:
+                if time.monotonic() > deadline:
+                    raise
 
     def test_each_box_is_read_with_its_text(self):
         # After a box the focus is back where it was before: on the colour button, or on the
