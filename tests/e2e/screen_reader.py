@@ -75,11 +75,14 @@ class ScreenReader:
                    XDG_CACHE_HOME=os.path.join(self.home, "cache"),
                    GSETTINGS_BACKEND="keyfile", SPEECHD_ADDRESS=f"unix_socket:{socket}")
         errors = os.path.join(self.home, "speech-server-errors")
+        # The server also starts the espeak-ng module it falls back on, which is not installed.
+        # When that one has gone before the server writes to it, SIGPIPE would end the server:
+        # ignored, as here, the write fails and the server goes on without it.
         with open(errors, "w") as stream:
             speech = desktop.processes.start(
                 ["speech-dispatcher", "--run-single", "--timeout", "0", "--config-dir", settings,
                  "--socket-path", socket, "--log-dir", self.home],
-                env=env, stdout=subprocess.DEVNULL, stderr=stream)
+                env=env, stdout=subprocess.DEVNULL, stderr=stream, restore_signals=False)
         self._servers = [speech]
         try:
             wait_for(lambda: os.path.exists(socket) or speech.poll() is not None, timeout=20,
