@@ -84,11 +84,8 @@ class ScreenReader:
                  "--socket-path", socket, "--log-dir", self.home],
                 env=env, stdout=subprocess.DEVNULL, stderr=stream, restore_signals=False)
         self._servers = [speech]
-        try:
-            wait_for(lambda: os.path.exists(socket) or speech.poll() is not None, timeout=20,
-                     what="the speech server's socket")
-        except AssertionError as failure:
-            raise AssertionError(f"{failure}; the speech server still runs") from None
+        wait_for(lambda: os.path.exists(socket) or speech.poll() is not None, timeout=20,
+                 what="the speech server's socket, the server still running")
         if speech.poll() is not None:
             with open(errors) as stream:
                 raise AssertionError(f"the speech server ended with {speech.returncode} before "
@@ -135,9 +132,6 @@ class ScreenReader:
         """The first utterance after since for which matches holds."""
         def found():
             return next((line for line in self.said_since(since) if matches(line)), None)
-        try:
-            return wait_for(found, timeout=timeout, what=what)
-        except AssertionError as failure:
-            # What was said by the time the wait ran out.
-            raise AssertionError(f"{failure}; Orca said {self.said_since(since)}, before that "
-                                 f"{self.said()[max(since - 8, 0):since]}") from None
+        return wait_for(found, timeout=timeout,
+                        what=lambda: f"{what}; Orca said {self.said_since(since)}, before that "
+                                     f"{self.said()[max(since - 8, 0):since]}")

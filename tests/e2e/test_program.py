@@ -63,8 +63,8 @@ class ProgramTest(FreshProgramTest):
         jumps = [sequence.jump() for _ in range(motions + 1)]
         expected = (x + sum(dx for dx, _ in jumps), y + sum(dy for _, dy in jumps), width, height)
         wait_for(lambda: self.program.extents(key) == expected, timeout=10,
-                 what=f"the key at {expected} after {motions + 1} jumps, "
-                      f"seen at {self.program.extents(key)}")
+                 what=lambda: f"the key at {expected} after {motions + 1} jumps, "
+                              f"seen at {self.program.extents(key)}")
         stays(lambda: self.program.extents(key), expected, what="the key after its last jump")
 
     def test_keyboard_and_mouse_presses(self):

@@ -16,6 +16,11 @@ COLOUR_BUTTON = "Play with Form Colours"
 MENU_COMMANDS = ["Quit", "About"]
 
 
+def echo_of(key):
+    """Whether a line is Orca's echo of that key ("space", "left shift" for "shift")."""
+    return lambda line: line.strip(" .").lower().endswith(key)
+
+
 def spoken_as(line, text):
     """Whether Orca said that display text: alone, or as a notification's (Qt 6.4's display
     shows a notification named with its text, where later Qt announces the text)."""
@@ -44,8 +49,7 @@ class ScreenReaderTest(FreshProgramTest):
         """Moves the focus to the key with the arrows, a step at a time once Orca has named the
         control reached, and presses it with the space bar, as a blind user may; where the
         speech stood as the key went up. Orca cuts short what it is saying at each key pressed,
-        and may hear of a press only after what the press did, when it is busy as the key goes
-        down: each key goes down once Orca has caught up, and a key pressed with the space bar
+        and may hear of a press only after what the press did: a key pressed with the space bar
         acts as the bar goes up, once Orca has echoed it going down."""
         place = KEYPAD_CAPTIONS.index(caption)
         self.catch_up()
@@ -81,8 +85,7 @@ class ScreenReaderTest(FreshProgramTest):
         of a key only once it is through with the events that came before it."""
         mark = self.reader.mark()
         with self.desktop.held(key):
-            self.reader.wait_until_said(lambda line: line.strip(" .").lower().endswith(spoken),
-                                        since=mark, what=f"{key} echoed")
+            self.reader.wait_until_said(echo_of(spoken), since=mark, what=f"{key} echoed")
             return self.reader.mark()
 
     def catch_up(self):
@@ -95,8 +98,8 @@ class ScreenReaderTest(FreshProgramTest):
         while True:
             self.desktop.keys("Shift_L")
             try:
-                self.reader.wait_until_said(lambda line: line.strip(" .").lower().endswith("shift"),
-                                            since=mark, timeout=1, what="Shift echoed")
+                self.reader.wait_until_said(echo_of("shift"), since=mark, timeout=1,
+                                            what="Shift echoed")
                 return
             except AssertionError:
                 if time.monotonic() > deadline:

@@ -84,8 +84,8 @@ class StormTest(InputTest):
             expected = (start[caption][0] + moved[caption][0],
                         start[caption][1] + moved[caption][1])
             wait_for(lambda: self.program.extents(key)[:2] == expected, timeout=30,
-                     what=f"key {caption} at {expected} after burst {bursts}, "
-                          f"seen at {self.program.extents(key)[:2]}")
+                     what=lambda: f"key {caption} at {expected} after burst {bursts}, "
+                                  f"seen at {self.program.extents(key)[:2]}")
             settled.append(self.program.resident_kilobytes() - memory_before)
 
         time.sleep(0.5)

@@ -43,6 +43,8 @@ def timed_out(seconds, what):
 
 
 def wait_for(condition, timeout=10.0, interval=0.02, what="condition"):
+    """The first true value of condition(); what may be a function, to say as the wait runs out
+    what it then sees."""
     seconds = allowance(timeout)
     deadline = time.monotonic() + seconds
     while True:
@@ -50,7 +52,7 @@ def wait_for(condition, timeout=10.0, interval=0.02, what="condition"):
         if value:
             return value
         if time.monotonic() > deadline:
-            raise timed_out(seconds, what)
+            raise timed_out(seconds, what() if callable(what) else what)
         time.sleep(interval)
 
 
