@@ -20,18 +20,22 @@ DISPLAY_CONFIG = "org.gnome.Mutter.DisplayConfig"
 KEYSYMS = {"Shift_L": 0xffe1, "Super_L": 0xffeb, "Alt_L": 0xffe9, "Tab": 0xff09,
            "Return": 0xff0d, "Escape": 0xff1b, "h": 0x68}
 BTN_LEFT = 0x110
+# DisplayConfig's method of applying a configuration that lasts for the session only.
+TEMPORARY = 1
 
 
 class Mutter:
     """mutter --headless on the desktop's session bus (it needs one to start at all), with a
-    runtime folder, a home and in-memory settings of its own, its monitor of that size. A program
-    started with its env talks Wayland only. The pointer is placed by relative motion only (the
-    absolute kind takes a screen cast and PipeWire): a motion far up and left stops it at the
-    monitor's corner, and from there this object keeps count of where it is."""
+    runtime folder, a home and in-memory settings of its own, its monitor of that size in pixels
+    and at that scale. A program started with its env talks Wayland only. The pointer is placed
+    by relative motion only (the absolute kind takes a screen cast and PipeWire): a motion far up
+    and left stops it at the monitor's corner, and from there this object keeps count of where it
+    is. mutter moves it by each motion in logical pixels, a surface's, whatever the scale."""
 
-    def __init__(self, desktop, width=1280, height=800, settings=""):
-        """settings: more of GSettings' keyfile, on top of no animations (a window moving on its
-        own makes the pointer's places inside it fractional)."""
+    def __init__(self, desktop, width=1280, height=800, scale=1):
+        """Its settings turn animations off: a window moving on its own makes the pointer's
+        places inside it fractional. A fractional scale takes mutter's scaled framebuffers, as
+        GNOME's display settings turn them on."""
         if not shutil.which("mutter"):
             reason = "no Wayland compositor for end-to-end tests: mutter is not installed"
             if os.environ.get("CI"):
@@ -44,7 +48,10 @@ class Mutter:
         configuration = os.path.join(self.folder, "config")
         os.makedirs(os.path.join(configuration, "glib-2.0", "settings"))
         with open(os.path.join(configuration, "glib-2.0", "settings", "keyfile"), "w") as keyfile:
-            keyfile.write("[org/gnome/desktop/interface]\nenable-animations=false\n" + settings)
+            keyfile.write("[org/gnome/desktop/interface]\nenable-animations=false\n")
+            if scale != int(scale):
+                keyfile.write("[org/gnome/mutter]\n"
+                              "experimental-features=['scale-monitor-framebuffer']\n")
         environment = dict(desktop.env, XDG_RUNTIME_DIR=self.folder, HOME=self.folder,
                            XDG_CONFIG_HOME=configuration, GSETTINGS_BACKEND="keyfile")
         environment.pop("DISPLAY", None)
@@ -64,6 +71,8 @@ class Mutter:
         self.session = self._call(REMOTE_DESKTOP, "/org/gnome/Mutter/RemoteDesktop",
                                   REMOTE_DESKTOP, "CreateSession").unpack()[0]
         self._session_call("Start")
+        if scale != 1:
+            self._set_scale(scale)
         # The seat has a keyboard only once a key came.
         self.key("Shift_L")
         self.pointer = (0, 0)
@@ -126,3 +135,20 @@ class Mutter:
         """DisplayConfig's GetCurrentState: (serial, monitors, logical monitors, properties)."""
         return self._call(DISPLAY_CONFIG, "/org/gnome/Mutter/DisplayConfig", DISPLAY_CONFIG,
                           "GetCurrentState").unpack()
+
+    def _set_scale(self, scale):
+        """As GNOME's display settings do, for this session. A scale the monitor does not offer
+        (mutter offers those that leave it at least 800 × 480 logical pixels) fails the call."""
+        serial, monitors, _, _ = self.monitor_state()
+        (connector, *_), modes, _ = monitors[0]
+        mode = next(m for m in modes if m[6].get("is-current"))
+        # mutter's own figure, which a fractional one may differ from in the last places.
+        offered = [s for s in mode[5] if abs(s - scale) < 0.01]
+        if not offered:
+            raise ValueError(f"mutter offers the scales {mode[5]} here, not {scale}")
+        self._call(DISPLAY_CONFIG, "/org/gnome/Mutter/DisplayConfig", DISPLAY_CONFIG,
+                   "ApplyMonitorsConfig", GLib.Variant(
+                       "(uua(iiduba(ssa{sv}))a{sv})",
+                       (serial, TEMPORARY,
+                        [(0, 0, offered[0], 0, True, [(connector, mode[0], {})])], {})))
+        self.size = (round(self.size[0] / scale), round(self.size[1] / scale))

@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
 """The program under test on a private desktop, found and read through its accessibility tree."""
 
+import math
 import os
 import re
 import subprocess
@@ -161,6 +162,16 @@ def assert_first_jumps(test, program, move_onto):
         stays(lambda: program.extents(key), landed[-1][1], what=f"{caption} after its jump")
     five, where = landed[0]
     test.assertEqual(program.extents(five), where)
+
+
+def assert_renders_at_scale(test, log, width, scale):
+    """A surface width pixels wide drawn at least as finely as an output of that scale shows: at
+    the scale itself where the client follows wp_fractional_scale_v1, else at the next whole
+    buffer scale. log: the program's ProtocolLog."""
+    rendered, fractional, widths = log.drawn_scale()
+    test.assertEqual(rendered, scale if fractional else math.ceil(scale))
+    test.assertTrue(any(abs(w - width * rendered) <= 1 for w in widths),
+                    (width, rendered, sorted(widths)))
 
 
 def memory_kilobytes(summary):

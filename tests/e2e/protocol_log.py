@@ -129,6 +129,19 @@ class ProtocolLog:
         """The top-level surfaces that the client made modal through xdg_dialog_v1."""
         return modal_toplevels(self.messages())
 
+    def drawn_scale(self):
+        """The scale the client draws its surfaces at: the compositor's preferred one where the
+        client follows wp_fractional_scale_v1, else the last whole buffer scale it set (1 if
+        none); and the widths of the buffers it made."""
+        messages = self.messages()
+        fractional = [m.arguments[0] / 120 for m in messages
+                      if m.interface == "wp_fractional_scale_v1" and m.name == "preferred_scale"]
+        whole = [m.arguments[0] for m in messages
+                 if m.interface == "wl_surface" and m.name == "set_buffer_scale"] or [1]
+        # create_buffer(new id, offset, width, height, stride, format)
+        widths = {m.arguments[2] for m in messages if m.name == "create_buffer"}
+        return (fractional or whole)[-1], bool(fractional), widths
+
     def frames_pending(self, title):
         """The frame callbacks asked for the newest top-level of that title's surface that the
         compositor has not answered yet."""

@@ -5,11 +5,10 @@ log and KWin's scripts: what KWin itself knows of each window (its desktop entry
 whether it is minimised or active, where it stands)."""
 
 import contextlib
-import math
 import os
 import unittest
 
-from program import TITLE, Program
+from program import TITLE, Program, assert_renders_at_scale
 from waiting import stays, wait_for
 from kwin import KWin
 from x_server import shared_desktop
@@ -223,24 +222,8 @@ class KWinTest(unittest.TestCase):
                 self.close_box("Return", what)
 
     def test_renders_at_the_output_scale(self):
-        """At least as finely as the output shows: at its fractional scale where the client
-        follows wp_fractional_scale_v1, else at the next whole buffer scale."""
-        messages = self.log.messages()
-        fractional = [m.arguments[0] / 120 for m in messages
-                      if m.interface == "wp_fractional_scale_v1" and m.name == "preferred_scale"]
-        if fractional:
-            self.assertEqual(fractional[-1], self.scale)
-            rendered = self.scale
-        else:
-            scales = [m.arguments[0] for m in messages if m.interface == "wl_surface" and
-                      m.name == "set_buffer_scale"] or [1]
-            rendered = scales[-1]
-            self.assertEqual(rendered, math.ceil(self.scale))
-        width = self.program.extents(self.program.window)[2]
-        # create_buffer(new id, offset, width, height, stride, format)
-        buffers = [m.arguments[2] for m in messages if m.name == "create_buffer"]
-        self.assertTrue(any(abs(b - width * rendered) <= 1 for b in buffers),
-                        (width, rendered, sorted(set(buffers))))
+        assert_renders_at_scale(self, self.log, self.program.extents(self.program.window)[2],
+                                self.scale)
 
 
 class KWinScale2Test(KWinTest):

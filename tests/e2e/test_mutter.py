@@ -10,7 +10,7 @@ import time
 import unittest
 
 from mutter import Mutter
-from program import TITLE, Program, assert_first_jumps
+from program import TITLE, Program, assert_first_jumps, assert_renders_at_scale
 from protocol_log import ProtocolLog
 from waiting import stays, wait_for
 from x_server import shared_desktop
@@ -29,12 +29,13 @@ COME_BACK_UNRELIABLE = ("a click right after the minimise does not always bring 
 
 class MutterTest(unittest.TestCase):
     runs = 0
-    settings = ""
+    scale = 1
+    monitor = (1280, 800)  # in the monitor's pixels
 
     @classmethod
     def setUpClass(cls):
         cls.desktop = shared_desktop()
-        cls.mutter = Mutter(cls.desktop, settings=cls.settings)
+        cls.mutter = Mutter(cls.desktop, *cls.monitor, scale=cls.scale)
 
     @classmethod
     def tearDownClass(cls):
@@ -114,35 +115,49 @@ class MutterTest(unittest.TestCase):
                  what="the main window on the monitor")
         found = None
         # mutter puts a program's first window where it put the last one's; from 48 on it
-        # centres a new window on the monitor (center-new-windows, on by default there).
+        # centres a new window on the monitor (center-new-windows, on by default there), in the
+        # monitor's pixels: at a scale other than 1 the window's corner may fall between logical
+        # pixels, where the pointer lands at fractional places inside it.
         geometry = [m.arguments for m in self.log.messages() if m.name == "set_window_geometry"][0]
-        guesses = [getattr(MutterTest, "last_origin", None),
-                   ((width - geometry[2] + 1) // 2 - geometry[0],
-                    (height - geometry[3] + 1) // 2 - geometry[1])]
+        guesses = [getattr(type(self), "last_origin", None),
+                   ((width - geometry[2]) / 2 - geometry[0],
+                    (height - geometry[3]) / 2 - geometry[1])]
+
+        def origin_seen_from(point, near=None):
+            """The surface's corner, where the pointer at point is on the window (within a
+            pixel of near inside it, if given)."""
+            surface, place = self.pointer_at(point)
+            if surface != self.main or near and not all(abs(p - n) < 1 for p, n in
+                                                        zip(place, near)):
+                return None
+            return (point[0] - place[0], point[1] - place[1])
+
         for guess in filter(None, guesses):
             # mutter 48 takes a moment after the window reaches its monitor before a pointer
-            # lands on it, and then at fractional places inside.
+            # lands on it, and then at other places inside for a while.
             try:
-                found = wait_for(lambda: self.pointer_at((guess[0] + 20, guess[1] + 5)) ==
-                                 (self.main, (20.0, 5.0)) and guess, timeout=1,
-                                 what="the pointer on the window where it was guessed")
+                found = wait_for(lambda: origin_seen_from((guess[0] + 20, guess[1] + 5),
+                                                          near=(20, 5)),
+                                 timeout=1, what="the pointer on the window where it was guessed")
                 break
             except AssertionError:
                 pass
         # The title bar is wider than 100 pixels and taller than 20.
         for y in range(10, height, 20) if not found else ():
             for x in range(5, width, 100):
-                surface, place = self.pointer_at((x, y))
-                if surface == self.main:
-                    found = (x - place[0], y - place[1])
+                found = origin_seen_from((x, y))
+                if found:
                     break
             if found:
                 break
         self.assertIsNotNone(found, "the main window entered by the pointer nowhere")
-        self.surface_origin = MutterTest.last_origin = tuple(int(v) for v in found)
-        # No acceleration nor a window in motion: a step lands exactly where it was sent.
-        self.assertEqual(self.pointer_at((self.surface_origin[0] + 2, self.surface_origin[1] + 2)),
-                         (self.main, (2.0, 2.0)))
+        self.surface_origin = type(self).last_origin = found
+        # No acceleration nor a window in motion: a step lands where it was sent (up to the
+        # rounding of a place to the monitor's pixels).
+        surface, place = self.pointer_at((found[0] + 2, found[1] + 2))
+        self.assertEqual(surface, self.main)
+        for coordinate in place:
+            self.assertAlmostEqual(coordinate, 2, delta=0.5)
         # Qt's title bar and frame share the surface: the content stands off its left edge by
         # the frame's side and off its top by the rest of what the surface has beyond it.
         x, y, width, height = self.program.extents(self.program.window)
@@ -252,6 +267,11 @@ class MutterTest(unittest.TestCase):
         assert_first_jumps(self, self.program,
                            lambda key: self.mutter.move_to(self.centre_on_screen(key)))
 
+    def test_renders_at_the_monitor_scale(self):
+        # Qt draws the title bar and frame in the surface too, the frame on either side.
+        geometry = [m.arguments for m in self.log.messages() if m.name == "set_window_geometry"]
+        assert_renders_at_scale(self, self.log, 2 * geometry[0][0] + geometry[0][2], self.scale)
+
     @unittest.skip(COME_BACK_UNRELIABLE)
     def test_minimised_error_box_comes_back_on_a_click_on_its_window(self):
         self.check_minimised_box_comes_back("error box")
@@ -292,6 +312,19 @@ class MutterTest(unittest.TestCase):
 
     def box_surfaces(self, what):
         return {w.surface for w in self.windows() if w.title == BOX_CAPTIONS[what] and w.alive}
+
+
+class MutterScale2Test(MutterTest):
+    """The same on a monitor of scale 2."""
+    scale = 2
+    monitor = (2560, 1600)
+
+
+class MutterScale1_5Test(MutterTest):
+    """The same on a monitor of scale 1.5, with mutter's scaled framebuffers, which tell clients
+    the fractional scale from mutter 44 on."""
+    scale = 1.5
+    monitor = (1920, 1200)
 
 
 class Window:
