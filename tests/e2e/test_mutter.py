@@ -310,6 +310,43 @@ class MutterTest(unittest.TestCase):
                 wait_for(lambda: not self.program.dialogs(), timeout=2,
                          what=f"the {what} to close at once")
 
+    def test_minimising_the_window_takes_its_box_along(self):
+        """Qt draws the title bar here, and its minimise button minimises the blocked window;
+        mutter hides the box with it. The program leaves both away, where it would once take the
+        box for hidden alone and show it anew every second, and mutter's own switcher (Alt+Tab)
+        brings both back, the box with the keyboard."""
+        self.mutter.move_to(self.quiet_spot())
+        geometry = [m.arguments for m in self.log.messages() if m.name == "set_window_geometry"]
+        x, y = self.surface_origin
+        # The minimise button is the third from the right, its middle 63 pixels left of the
+        # surface's right edge and 15 below its top; the title's place is left of the buttons.
+        minimise, title = (x + geometry[0][2] - 63, y + 15), (x + 20, y + 15)
+        for what in BOX_CAPTIONS:
+            self.afresh_if_a_box_is_up()
+            with self.subTest(box=what):
+                box = self.open_box(what)
+                if self.windows()[-1].modal:
+                    self.skipTest("mutter lets no pointer reach the window of a modal box")
+                spot = self.box_spot(box)
+                mark = self.log.end()
+                self.click_at(minimise)
+                wait_for(lambda: self.log.count("xdg_toplevel", "set_minimized", mark),
+                         what="the title bar to minimise the window")
+                wait_for(lambda: self.pointer_at(spot)[0] is None and
+                         self.pointer_at(title)[0] is None, what=f"the window and its {what} away")
+                made = self.log.count("xdg_surface", "get_toplevel", mark)
+                stays(lambda: self.log.count("xdg_surface", "get_toplevel", mark), made,
+                      seconds=3, what="the boxes made while the window is away")
+                self.assertIsNone(self.pointer_at(title)[0], "the window back by itself")
+                self.mutter.key("Alt_L+Tab")
+                wait_for(lambda: self.focus("wl_keyboard")[0] in self.box_surfaces(what),
+                         what=f"the {what} back with the keys")
+                self.box_spot(self.focus("wl_keyboard")[0])
+                self.mutter.key("Return")
+                wait_for(lambda: not self.program.dialogs(), timeout=2,
+                         what=f"the {what} to close at once")
+                self.mutter.move_to(self.quiet_spot())
+
     def box_surfaces(self, what):
         return {w.surface for w in self.windows() if w.title == BOX_CAPTIONS[what] and w.alive}
 
