@@ -14,17 +14,19 @@ from program import TITLE, Program, assert_first_jumps, assert_renders_at_scale
 from protocol_log import ProtocolLog
 from waiting import stays, wait_for
 from x_server import shared_desktop
-from pyatspi import ROLE_MENU_ITEM, ROLE_TEXT
+from pyatspi import ROLE_MENU_ITEM
 
 BINARY = os.environ.get("JUMPYPAD_BINARY", "build/jumpypad")
 # The desktop entry's name, which the compositor matches windows to their entry by.
 APP_ID = "org.quirkforge.jumpypad"
 BOX_CAPTIONS = {"error box": "jumpypad", "About box": "Information"}
-# Left out of the lane until understood: a click that comes right after mutter's minimise of a
-# box leaves the box, now and then on the first round, without the keyboard for 5 s or more;
-# a second's pause before the click, and it comes back every round.
-COME_BACK_UNRELIABLE = ("a click right after the minimise does not always bring the box back; "
-                        "whether the program or the test misses is not known yet")
+# Where mutter minimises the box (43, whose Qt 6.4 declares no box modal), its come-back on a
+# click is left out of the lane: a click right after the minimise, as a test makes it, can reach
+# the window just after mutter gave the box shown anew the keyboard, before Qt saw the box have
+# it; the program takes the window's activation for mutter's handing over, and mutter 43 refuses
+# the box's later request for the keyboard.
+COME_BACK_RACE = ("mutter 43 minimises the box, and a click right after can keep the keyboard "
+                  "from the box shown anew: 3 of 15 runs failed so under load")
 
 
 class MutterTest(unittest.TestCase):
@@ -201,6 +203,7 @@ class MutterTest(unittest.TestCase):
         width, height = geometry[0][2:]
         x, y = self.surface_origin
         tried = [(x + 20, y + height + 10), (x + width + 20, y + 10), (x + width // 2, y + 10),
+                 (x + width // 2, y + height // 2),
                  (x + 20, y - 30), (x - 30, y + 10)]
         tried += [(x + dx, y + dy) for dy in range(-200, height + 200, 40)
                   for dx in range(-300, width + 300, 60)]
@@ -272,47 +275,32 @@ class MutterTest(unittest.TestCase):
         geometry = [m.arguments for m in self.log.messages() if m.name == "set_window_geometry"]
         assert_renders_at_scale(self, self.log, 2 * geometry[0][0] + geometry[0][2], self.scale)
 
-    @unittest.skip(COME_BACK_UNRELIABLE)
-    def test_minimised_error_box_comes_back_on_a_click_on_its_window(self):
-        self.check_minimised_box_comes_back("error box")
+    def test_minimise_leaves_a_modal_error_box(self):
+        self.check_minimise_leaves_a_modal_box("error box")
 
-    @unittest.skip(COME_BACK_UNRELIABLE)
-    def test_minimised_about_box_comes_back_on_a_click_on_its_window(self):
-        self.check_minimised_box_comes_back("About box")
+    def test_minimise_leaves_a_modal_about_box(self):
+        self.check_minimise_leaves_a_modal_box("About box")
 
-    def check_minimised_box_comes_back(self, what):
-        """mutter's minimise keybinding hides the box that has the keyboard and gives the
-        keyboard to the main window; the program may bring the box back then, shown anew, and
-        must at the latest on a click there, with the keyboard, so that Return closes it at
-        once. Each round has a fresh box: a come-back can happen by accident once."""
+    def check_minimise_leaves_a_modal_box(self, what):
+        """mutter's minimise keybinding takes no box away that says it is modal (Qt 6.8 on):
+        the box stays on the screen with the keyboard, and Return closes it, so the window is
+        never left without its box. Each round has a fresh box."""
         self.mutter.move_to(self.quiet_spot())
         for round in range(3):
             self.afresh_if_a_box_is_up()
             with self.subTest(round=round):
                 box = self.open_box(what)
+                if not self.windows()[-1].modal:
+                    self.skipTest(COME_BACK_RACE)
                 spot = self.box_spot(box)
-                mark = self.log.end()
                 self.mutter.key("Super_L+h")
-                wait_for(lambda: any(m.interface == "wl_keyboard" and m.name == "leave"
-                                     for m in self.log.messages(mark)),
-                         what=f"the {what} to lose the keys")
-                wait_for(lambda: self.log.count("xdg_surface", "get_toplevel", mark) or
-                         self.pointer_at(spot)[0] != box,
-                         what=f"the {what} to be hidden")
-                self.assertTrue(self.program.dialogs())  # still up, and the program waits
-                self.click_at(self.centre_on_screen(self.program.find(
-                    role=ROLE_TEXT, name="Display", within=self.program.window)))
-                wait_for(lambda: self.focus("wl_keyboard")[0] in self.box_surfaces(what),
-                         timeout=5, what=f"the {what} back with the keys")
-                back = self.focus("wl_keyboard")[0]
-                self.box_spot(back)  # on the screen, where the pointer reaches it
-                self.mutter.key("Return")
-                wait_for(lambda: not self.program.dialogs(), timeout=2,
-                         what=f"the {what} to close at once")
+                stays(lambda: (self.focus("wl_keyboard")[0], self.pointer_at(spot)[0]),
+                      (box, box), seconds=1, what=f"the {what} after mutter's minimise")
+                self.close_box("Return", what)
 
     def test_minimising_the_window_takes_its_box_along(self):
-        """Qt draws the title bar here, and its minimise button minimises the blocked window;
-        mutter hides the box with it. The program leaves both away, where it would once take the
+        """Qt draws the title bar here, and its minimise button minimises the blocked window
+        (where the box is not declared modal); mutter hides the box with it. The program leaves both away, where it would once take the
         box for hidden alone and show it anew every second, and mutter's own switcher (Alt+Tab)
         brings both back, the box with the keyboard."""
         self.mutter.move_to(self.quiet_spot())
@@ -325,11 +313,17 @@ class MutterTest(unittest.TestCase):
             self.afresh_if_a_box_is_up()
             with self.subTest(box=what):
                 box = self.open_box(what)
-                if self.windows()[-1].modal:
-                    self.skipTest("mutter lets no pointer reach the window of a modal box")
                 spot = self.box_spot(box)
                 mark = self.log.end()
                 self.click_at(minimise)
+                if self.windows()[-1].modal:
+                    # mutter lets no pointer reach the window of a box that says it is modal:
+                    # the click minimises nothing, and the box keeps the keys.
+                    stays(lambda: (self.log.count("xdg_toplevel", "set_minimized", mark),
+                                   self.focus("wl_keyboard")[0], self.pointer_at(spot)[0]),
+                          (0, box, box), seconds=1, what=f"the window and its {what}")
+                    self.close_box("Return", what)
+                    continue
                 wait_for(lambda: self.log.count("xdg_toplevel", "set_minimized", mark),
                          what="the title bar to minimise the window")
                 wait_for(lambda: self.pointer_at(spot)[0] is None and
