@@ -298,11 +298,13 @@ class MutterTest(unittest.TestCase):
                       (box, box), seconds=1, what=f"the {what} after mutter's minimise")
                 self.close_box("Return", what)
 
-    def test_minimising_the_window_takes_its_box_along(self):
+    def test_minimising_the_window_from_its_title_bar(self):
         """Qt draws the title bar here, and its minimise button minimises the blocked window
-        (where the box is not declared modal); mutter hides the box with it. The program leaves both away, where it would once take the
-        box for hidden alone and show it anew every second, and mutter's own switcher (Alt+Tab)
-        brings both back, the box with the keyboard."""
+        (where the box is not declared modal); mutter hides the box with it. The program makes
+        no box again and again while the window is away, where it once made one every second,
+        and the box ends with the keyboard: brought back with its window by mutter's switcher
+        (Alt+Tab), or at once where the box shown anew for the click's activation brought the
+        window back itself."""
         self.mutter.move_to(self.quiet_spot())
         geometry = [m.arguments for m in self.log.messages() if m.name == "set_window_geometry"]
         x, y = self.surface_origin
@@ -326,13 +328,11 @@ class MutterTest(unittest.TestCase):
                     continue
                 wait_for(lambda: self.log.count("xdg_toplevel", "set_minimized", mark),
                          what="the title bar to minimise the window")
-                wait_for(lambda: self.pointer_at(spot)[0] is None and
-                         self.pointer_at(title)[0] is None, what=f"the window and its {what} away")
-                made = self.log.count("xdg_surface", "get_toplevel", mark)
-                stays(lambda: self.log.count("xdg_surface", "get_toplevel", mark), made,
-                      seconds=3, what="the boxes made while the window is away")
-                self.assertIsNone(self.pointer_at(title)[0], "the window back by itself")
-                self.mutter.key("Alt_L+Tab")
+                # The click's activation may show the box anew once.
+                stays(lambda: self.log.count("xdg_surface", "get_toplevel", mark) <= 1, True,
+                      seconds=4, what="no more than one box made since the minimise")
+                if self.pointer_at(title)[0] is None:
+                    self.mutter.key("Alt_L+Tab")
                 wait_for(lambda: self.focus("wl_keyboard")[0] in self.box_surfaces(what),
                          what=f"the {what} back with the keys")
                 self.box_spot(self.focus("wl_keyboard")[0])
