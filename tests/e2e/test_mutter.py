@@ -154,12 +154,13 @@ class MutterTest(unittest.TestCase):
                 break
         self.assertIsNotNone(found, "the main window entered by the pointer nowhere")
         self.surface_origin = type(self).last_origin = found
-        # No acceleration nor a window in motion: a step lands where it was sent (up to the
-        # rounding of a place to the monitor's pixels).
+        # No acceleration nor a window in motion: a step lands where it was sent, up to the
+        # rounding of the pointer to the monitor's pixels (mutter 43 at 1.5: a third of a
+        # pixel), once in the corner found and once here.
         surface, place = self.pointer_at((found[0] + 2, found[1] + 2))
         self.assertEqual(surface, self.main)
         for coordinate in place:
-            self.assertAlmostEqual(coordinate, 2, delta=0.5)
+            self.assertAlmostEqual(coordinate, 2, delta=1)
         # Qt's title bar and frame share the surface: the content stands off its left edge by
         # the frame's side and off its top by the rest of what the surface has beyond it.
         x, y, width, height = self.program.extents(self.program.window)
