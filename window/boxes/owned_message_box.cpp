@@ -70,8 +70,6 @@ void OwnedMessageBox::showEvent(QShowEvent* event) {
         window->installEventFilter(this);
         if (QWindow* ownerWindow = owner_->window()->windowHandle()) {
             ownerWindow->installEventFilter(this);
-            connect(ownerWindow, &QWindow::windowStateChanged, this,
-                    &OwnedMessageBox::WatchOwnerState, Qt::UniqueConnection);
         }
     }
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
@@ -82,9 +80,7 @@ void OwnedMessageBox::showEvent(QShowEvent* event) {
             QCoreApplication::instance()->installNativeEventFilter(this);
         }
     }
-    // A box shown anew while its window is away stays with it: on Wayland its activation would
-    // bring the window back (mutter), and undo the minimise.
-    if (std::exchange(showingAgain_, false) && ownerAway_ == OwnerAway::No) {
+    if (std::exchange(showingAgain_, false)) {
         TakeKeyboard();
     }
 }
@@ -92,11 +88,6 @@ void OwnedMessageBox::showEvent(QShowEvent* event) {
 bool OwnedMessageBox::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate) {
         hadKeyboard_ = true;
-        // The compositor restored the window and gave its box the keyboard itself (mutter).
-        ownerAway_ = OwnerAway::No;
-    } else if (event->type() == QEvent::WindowDeactivate && ownerAway_ == OwnerAway::Minimising) {
-        // The click gave the keyboard to the box, which went with its window.
-        ownerAway_ = OwnerAway::Minimised;
     }
     return QMessageBox::event(event);
 }
@@ -107,16 +98,6 @@ void OwnedMessageBox::WatchState(Qt::WindowState state) {
     } else if (state != Qt::WindowNoState) {
         // A fixed-size box has nothing to show maximised or full screen.
         windowHandle()->setWindowStates(Qt::WindowNoState);
-    }
-}
-
-void OwnedMessageBox::WatchOwnerState(Qt::WindowState state) {
-    // Where the compositor leaves the title bar to Qt (mutter), its minimise button works on
-    // the blocked window too. Qt forgets the state at once, as Wayland tells a client nothing
-    // of a minimise, and takes the window for shown until it next draws: the box, hidden with
-    // its window, would be taken for hidden alone and shown anew again and again.
-    if (state == Qt::WindowMinimized && isVisible()) {
-        ownerAway_ = OwnerAway::Minimising;
     }
 }
 
@@ -141,20 +122,7 @@ bool OwnedMessageBox::eventFilter(QObject* watched, QEvent* event) {
         return QMessageBox::eventFilter(watched, event);
     }
     switch (event->type()) {
-        case QEvent::WindowDeactivate:
-            if (ownerAway_ == OwnerAway::Minimising) {
-                ownerAway_ = OwnerAway::Minimised;
-            }
-            break;
         case QEvent::WindowActivate:
-            if (ownerAway_ != OwnerAway::No) {
-                // Not the click that minimised the window: the user brought the window back.
-                if (ownerAway_ == OwnerAway::Minimised) {
-                    ownerAway_ = OwnerAway::No;
-                    ComeBack(event->type());
-                }
-                break;
-            }
             // The blocked window has the keyboard, by a click, a key or the desktop's choice:
             // the box takes it back. Where the box is shown anew, only once the box has had
             // the keyboard since it was last shown: the window's activation while a fresh box
@@ -248,7 +216,7 @@ void OwnedMessageBox::CheckShown() {
     QWindow* window = windowHandle();
     QWindow* ownerWindow = owner_ ? owner_->window()->windowHandle() : nullptr;
     if (!isVisible() || !exposedOnce_ || !window || !ownerWindow || !ownerWindow->isVisible() ||
-        owner_->isMinimized() || ownerAway_ != OwnerAway::No) {
+        owner_->isMinimized()) {
         return;
     }
     const bool boxShown = window->isExposed();

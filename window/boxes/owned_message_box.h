@@ -47,8 +47,6 @@ protected:
 
 private:
     void WatchState(Qt::WindowState state);
-    // On Wayland: the main window's state as the program set it.
-    void WatchOwnerState(Qt::WindowState state);
     // trigger: the owner's event that calls the box back.
     void ComeBack(QEvent::Type trigger);
     // Takes the box down for exec to show it anew.
@@ -64,13 +62,9 @@ private:
     bool showingAgain_ = false;  // the next show is a come-back
     bool hadKeyboard_ = false;   // the box has been active since it was last shown
     bool watchingX_ = false;
-    bool exposedOnce_ = false;  // on Wayland: the compositor has shown the box since its show
-    bool tookAlong_ = false;    // on Wayland: the box went with its hidden window
-    QTimer settle_;             // on Wayland: a change of what shows, left to settle
-    // On Wayland: the main window's own title bar minimised it, and neither window has had the
-    // keyboard back since; Minimising until the one that the click gave it to has lost it.
-    enum class OwnerAway { No, Minimising, Minimised };
-    OwnerAway ownerAway_ = OwnerAway::No;
+    bool exposedOnce_ = false;   // on Wayland: the compositor has shown the box since its show
+    bool tookAlong_ = false;     // on Wayland: the box went with its hidden window
+    QTimer settle_;              // on Wayland: a change of what shows, left to settle
     bool mapped_ = true;           // on X11: the box's window is on the screen
     std::uint32_t boxWindow_ = 0;  // on X11: the box's window
 };
