@@ -20,16 +20,16 @@ BINARY = os.environ.get("JUMPYPAD_BINARY", "build/jumpypad")
 # The desktop entry's name, which the compositor matches windows to their entry by.
 APP_ID = "org.quirkforge.jumpypad"
 BOX_CAPTIONS = {"error box": "jumpypad", "About box": "Information"}
-# Where mutter minimises the box (43, whose Qt 6.4 declares no box modal), its come-back on a
-# click is left out of the lane: a click right after the minimise, as a test makes it, can reach
-# the window just after mutter gave the box shown anew the keyboard, before Qt saw the box have
-# it; the program takes the window's activation for mutter's handing over, and mutter 43 refuses
-# the box's later request for the keyboard.
 # The program's fault, not fixed yet: Qt forgets a minimise from its title bar at once and takes
 # the window for shown until it draws, so the box, which mutter hides with its window, is taken
 # for hidden alone and shown anew about every second while the window is away.
 TITLE_BAR_MINIMISE = ("on mutter 43 the program shows the box anew again and again while Qt's "
                       "title bar has the window minimised")
+# Where mutter minimises the box (43, whose Qt 6.4 declares no box modal), its come-back on a
+# click is left out of the lane: a click right after the minimise, as a test makes it, can reach
+# the window just after mutter gave the box shown anew the keyboard, before Qt saw the box have
+# it; the program takes the window's activation for mutter's handing over, and mutter 43 refuses
+# the box's later request for the keyboard.
 COME_BACK_RACE = ("mutter 43 minimises the box, and a click right after can keep the keyboard "
                   "from the box shown anew: 3 of 15 runs failed so under load")
 
@@ -78,6 +78,11 @@ class MutterTest(unittest.TestCase):
                                       if w.title == title and w.alive), None),
                         what=f"a top-level titled {title}")
 
+    def main_geometry(self):
+        """The main window's geometry in its surface as the client first set it: (x, y, width,
+        height), Qt's title bar and frame included."""
+        return next(m.arguments for m in self.log.messages() if m.name == "set_window_geometry")
+
     def focus(self, device):
         """The surface that the seat's pointer or keyboard is on (None if none) and the last
         place the pointer had on it."""
@@ -125,7 +130,7 @@ class MutterTest(unittest.TestCase):
         # centres a new window on the monitor (center-new-windows, on by default there), in the
         # monitor's pixels: at a scale other than 1 the window's corner may fall between logical
         # pixels, where the pointer lands at fractional places inside it.
-        geometry = [m.arguments for m in self.log.messages() if m.name == "set_window_geometry"][0]
+        geometry = self.main_geometry()
         guesses = [getattr(type(self), "last_origin", None),
                    ((width - geometry[2]) / 2 - geometry[0],
                     (height - geometry[3]) / 2 - geometry[1])]
@@ -205,8 +210,7 @@ class MutterTest(unittest.TestCase):
     def box_spot(self, box):
         """A place on the monitor where the pointer is on the box. mutter puts a box where it
         finds room: below its window, beside it or over it; the places around are tried after."""
-        geometry = [m.arguments for m in self.log.messages() if m.name == "set_window_geometry"]
-        width, height = geometry[0][2:]
+        width, height = self.main_geometry()[2:]
         x, y = self.surface_origin
         tried = [(x + 20, y + height + 10), (x + width + 20, y + 10), (x + width // 2, y + 10),
                  (x + width // 2, y + height // 2),
@@ -278,8 +282,8 @@ class MutterTest(unittest.TestCase):
 
     def test_renders_at_the_monitor_scale(self):
         # Qt draws the title bar and frame in the surface too, the frame on either side.
-        geometry = [m.arguments for m in self.log.messages() if m.name == "set_window_geometry"]
-        assert_renders_at_scale(self, self.log, 2 * geometry[0][0] + geometry[0][2], self.scale)
+        left, _, width, _ = self.main_geometry()
+        assert_renders_at_scale(self, self.log, 2 * left + width, self.scale)
 
     def test_minimise_leaves_a_modal_error_box(self):
         self.check_minimise_leaves_a_modal_box("error box")
@@ -306,15 +310,14 @@ class MutterTest(unittest.TestCase):
 
     def test_minimising_the_window_from_its_title_bar(self):
         """Qt draws the title bar here. Where mutter lets a pointer reach the blocked window its
-        minimise button works there (43), and the program is left out (TITLE_BAR_MINIMISE).
+        minimise button works there (43), and the test is left out (TITLE_BAR_MINIMISE).
         From 48 on, with the box declared modal, the click minimises nothing and the box keeps
         the keyboard."""
         self.mutter.move_to(self.quiet_spot())
-        geometry = [m.arguments for m in self.log.messages() if m.name == "set_window_geometry"]
         x, y = self.surface_origin
         # The minimise button is the third from the right, its middle 63 pixels left of the
         # surface's right edge and 15 below its top.
-        minimise = (x + geometry[0][2] - 63, y + 15)
+        minimise = (x + self.main_geometry()[2] - 63, y + 15)
         for what in BOX_CAPTIONS:
             self.afresh_if_a_box_is_up()
             with self.subTest(box=what):
