@@ -11,7 +11,7 @@ import unittest
 from program import TITLE, FreshProgramTest
 from waiting import stays, wait_for
 from x_server import shared_desktop
-from pyatspi import ROLE_TEXT
+from pyatspi import ROLE_PUSH_BUTTON, ROLE_TEXT
 NORMAL, ICONIC = 1, 3
 # The keyboard's way to the "+" key from the colour button, where the focus starts.
 TO_PLUS = ["Right"] * 12
@@ -135,6 +135,37 @@ class Clients:
 
     def activate(self, window):
         self._ask(window, "_NET_ACTIVE_WINDOW", [2, self._X.CurrentTime])
+
+    def open_window(self, title, x, y):
+        """A window of another program, standing where it asks. Its id."""
+        from Xlib import Xutil
+        screen = self._display.screen()
+        window = self._root.create_window(x, y, 150, 100, 0, screen.root_depth,
+                                          background_pixel=screen.white_pixel)
+        window.set_wm_name(title)
+        window.set_wm_normal_hints(flags=Xutil.USPosition | Xutil.USSize, x=x, y=y, width=150,
+                                   height=100)
+        window.map()
+        self._display.sync()
+        return window.id
+
+    def destroy(self, window):
+        self._window(window).destroy()
+        self._display.sync()
+
+    def pop_ups(self, pid):
+        """The windows of that process on the screen that no window manager manages: its
+        hints."""
+        found = []
+        for window in self._root.query_tree().children:
+            try:
+                attributes = window.get_attributes()
+                if attributes.override_redirect and attributes.map_state == self._X.IsViewable \
+                        and self._property(window.id, "_NET_WM_PID") == [pid]:
+                    found.append(window.id)
+            except Exception:  # gone
+                pass
+        return found
 
     def ask_to_close(self, window):
         self._ask(window, "_NET_CLOSE_WINDOW", [self._X.CurrentTime, 2])
@@ -270,6 +301,46 @@ class WindowManagerTest(FreshProgramTest):
                 self.close_box(box)
                 wait_for(lambda: self.focused(plus) and self.clients.focus_within(self.main),
                          what=f'the focus back on "+" after the {which} box')
+
+    def test_no_hint_once_another_window_has_the_keyboard(self):
+        """The pointer rests on the colour button, and another program's window is activated
+        before the hint's 800 ms run out: no hint. Qt hears of a lost focus 100 ms late, so the
+        rounds activate it in the pause's last 100 ms; a round counts only where the focus has
+        moved before 800 ms have passed since the pointer was sent there."""
+        other = self.clients.open_window("Another program", 1100, 850)
+        self.addCleanup(lambda: (self.clients.destroy(other), wait_for(
+            lambda: other not in self.clients.managed(), what="the other window to go")))
+        wait_for(lambda: other in self.clients.managed() and self.clients.viewable(other),
+                 what="the other window on the screen")
+        button = self.program.centre(
+            self.program.find(role=ROLE_PUSH_BUTTON, name="Play with Form Colours"))
+        pid = self.program.process.pid
+        with self.desktop.input() as pointer:
+            for delay in (None, 0.72, 0.76):
+                with self.subTest(activated_after=delay):
+                    for _ in range(5):
+                        pointer.move(5, 5)
+                        pointer.flush()
+                        wait_for(lambda: not self.clients.pop_ups(pid), what="no hint")
+                        self.clients.activate(self.main)
+                        wait_for(lambda: self.program.window.getState().contains(
+                            self.desktop.atspi.STATE_ACTIVE), what="the main window active")
+                        sent = time.monotonic()
+                        pointer.move(*button)
+                        pointer.flush()
+                        if delay is None:
+                            wait_for(lambda: self.clients.pop_ups(pid), what="the hint")
+                            break
+                        time.sleep(max(0.0, sent + delay - time.monotonic()))
+                        self.clients.activate(other)
+                        wait_for(lambda: self.clients.focus_within(other),
+                                 interval=0.001, what="the keyboard on the other window")
+                        if time.monotonic() - sent < 0.8:
+                            stays(lambda: self.clients.pop_ups(pid), [], seconds=1.5,
+                                  what="the program's hints")
+                            break
+                    else:
+                        self.skipTest("the focus never moved in time: the machine is too busy")
 
     def test_close_by_the_window_managers_command_ends_with_exit_code_0(self):
         self.clients.ask_to_close(self.main)

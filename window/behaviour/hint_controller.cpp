@@ -4,12 +4,16 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
+#include <cstdlib>
+
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -50,6 +54,36 @@ std::unique_ptr<QLabel> MakeHintWindow(QWidget& owner) {
     window->windowHandle()->setProperty("_q_waylandPopupAnchor",
                                         QVariant::fromValue(Qt::Edges(Qt::TopEdge | Qt::LeftEdge)));
     return window;
+}
+
+// Whether the program has the keyboard. Qt on X11 hears of a lost focus 100 ms late, as it waits
+// for a focus-in that may follow at once, so a program left just before the pause ran out would
+// still show its hint over the other window: there the X server says who has the focus now.
+bool InForeground() {
+    if (!QApplication::activeWindow()) {
+        return false;
+    }
+    const auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    // The offscreen platform answers for X11 too, without a connection.
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection) {
+        return true;
+    }
+    xcb_get_input_focus_reply_t* reply =
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+    if (!reply) {
+        return true;
+    }
+    const xcb_window_t focus = reply->focus;
+    std::free(reply);
+    // Focus following the pointer is the program's: the pointer rests on its control.
+    if (focus == XCB_INPUT_FOCUS_POINTER_ROOT) {
+        return true;
+    }
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    return std::any_of(windows.cbegin(), windows.cend(), [focus](const QWindow* window) {
+        return window->handle() && window->winId() == focus;
+    });
 }
 
 }  // namespace
@@ -122,7 +156,7 @@ void HintController::Cancel() {
 }
 
 void HintController::Show() {
-    if (!control_ || !control_->underMouse() || !QApplication::activeWindow()) {
+    if (!control_ || !control_->underMouse() || !InForeground()) {
         return;
     }
     if (!window_) {
