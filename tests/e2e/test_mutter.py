@@ -20,11 +20,6 @@ BINARY = os.environ.get("JUMPYPAD_BINARY", "build/jumpypad")
 # The desktop entry's name, which the compositor matches windows to their entry by.
 APP_ID = "org.quirkforge.jumpypad"
 BOX_CAPTIONS = {"error box": "jumpypad", "About box": "Information"}
-# The program's fault, not fixed yet: Qt forgets a minimise from its title bar at once and takes
-# the window for shown until it draws, so the box, which mutter hides with its window, is taken
-# for hidden alone and shown anew about every second while the window is away.
-TITLE_BAR_MINIMISE = ("on mutter 43 the program shows the box anew again and again while Qt's "
-                      "title bar has the window minimised")
 # Where mutter minimises the box (43, whose Qt 6.4 declares no box modal), its come-back on a
 # click is left out of the lane: a click right after the minimise, as a test makes it, can reach
 # the window just after mutter gave the box shown anew the keyboard, before Qt saw the box have
@@ -309,10 +304,11 @@ class MutterTest(unittest.TestCase):
                 self.close_box("Return", what)
 
     def test_minimising_the_window_from_its_title_bar(self):
-        """Qt draws the title bar here. Where mutter lets a pointer reach the blocked window its
-        minimise button works there (43), and the test is left out (TITLE_BAR_MINIMISE).
-        From 48 on, with the box declared modal, the click minimises nothing and the box keeps
-        the keyboard."""
+        """Qt draws the title bar here. Where mutter lets a pointer reach the blocked window (43)
+        its minimise button minimises the window, and the box is not shown anew time after time
+        while it is away, though Qt takes the window for shown until it draws; switched back to,
+        the window has its box with the keyboard. From 48 on, with the box declared modal, the
+        click minimises nothing and the box keeps the keyboard."""
         self.mutter.move_to(self.quiet_spot())
         x, y = self.surface_origin
         # The minimise button is the third from the right, its middle 63 pixels left of the
@@ -322,15 +318,29 @@ class MutterTest(unittest.TestCase):
             self.afresh_if_a_box_is_up()
             with self.subTest(box=what):
                 box = self.open_box(what)
-                if not self.windows()[-1].modal:
-                    self.skipTest(TITLE_BAR_MINIMISE)
-                spot = self.box_spot(box)
+                modal = self.windows()[-1].modal
+                spot = self.box_spot(box) if modal else None
+                # A user's pointer rests on the button before it presses there.
+                self.pointer_at(minimise)
                 mark = self.log.end()
                 self.click_at(minimise)
-                stays(lambda: (self.log.count("xdg_toplevel", "set_minimized", mark),
-                               self.focus("wl_keyboard")[0], self.pointer_at(spot)[0]),
-                      (0, box, box), seconds=1, what=f"the window and its {what}")
+                if modal:
+                    stays(lambda: (self.log.count("xdg_toplevel", "set_minimized", mark),
+                                   self.focus("wl_keyboard")[0], self.pointer_at(spot)[0]),
+                          (0, box, box), seconds=1, what=f"the window and its {what}")
+                else:
+                    wait_for(lambda: self.log.count("xdg_toplevel", "set_minimized", mark),
+                             what="the window's minimise")
+                    # The click's activation of the window may show the box anew, once; mutter
+                    # hides it with its window, or, shown after the minimise, shows it alone.
+                    stays(lambda: self.log.count("xdg_surface", "get_toplevel", mark) <= 1,
+                          True, seconds=4, what=f"the {what} made no more than once anew")
+                    self.mutter.key("Alt_L+Tab")
+                    wait_for(lambda: self.focus("wl_keyboard")[0] in self.box_surfaces(what),
+                             what=f"the {what} back with the keys")
                 self.close_box("Return", what)
+                wait_for(lambda: self.pointer_at(self.quiet_spot())[0] == self.main,
+                         what="the window on the screen")
 
     def box_surfaces(self, what):
         return {w.surface for w in self.windows() if w.title == BOX_CAPTIONS[what] and w.alive}

@@ -60,6 +60,8 @@ void OwnedMessageBox::showEvent(QShowEvent* event) {
     }
     if (QWindow* ownerWindow = owner_->window()->windowHandle()) {
         window->setTransientParent(ownerWindow);
+        connect(ownerWindow, &QWindow::windowStateChanged, this, &OwnedMessageBox::WatchOwnerState,
+                Qt::UniqueConnection);
     }
     connect(window, &QWindow::windowStateChanged, this, &OwnedMessageBox::WatchState,
             Qt::UniqueConnection);
@@ -101,6 +103,16 @@ void OwnedMessageBox::WatchState(Qt::WindowState state) {
     }
 }
 
+void OwnedMessageBox::WatchOwnerState(Qt::WindowState state) {
+    // A Wayland compositor tells no client of a minimise: a window minimised there is one the
+    // program asked for, from Qt's title bar, and heard of even while the box is down to be
+    // shown anew.
+    if (IsWayland() && state == Qt::WindowMinimized) {
+        ownerMinimised_ = true;
+        ownerLeft_ = false;
+    }
+}
+
 bool OwnedMessageBox::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Expose && qobject_cast<QWindow*>(watched) && isVisible()) {
         if (watched == windowHandle() && windowHandle()->isExposed()) {
@@ -123,6 +135,12 @@ bool OwnedMessageBox::eventFilter(QObject* watched, QEvent* event) {
     }
     switch (event->type()) {
         case QEvent::WindowActivate:
+            // The click on the title bar's minimise button activates the window first, and Qt
+            // may hand that on only after the minimise: the window is back once it is activated
+            // after it has lost the keyboard.
+            if (ownerMinimised_ && !ownerLeft_) {
+                break;
+            }
             // The blocked window has the keyboard, by a click, a key or the desktop's choice:
             // the box takes it back. Where the box is shown anew, only once the box has had
             // the keyboard since it was last shown: the window's activation while a fresh box
@@ -130,6 +148,9 @@ bool OwnedMessageBox::eventFilter(QObject* watched, QEvent* event) {
             if (!IsWayland() || hadKeyboard_ || away_) {
                 ComeBack(event->type());
             }
+            break;
+        case QEvent::WindowDeactivate:
+            ownerLeft_ = ownerMinimised_;
             break;
         case QEvent::WindowStateChange:
         case QEvent::Show:
@@ -221,11 +242,13 @@ void OwnedMessageBox::CheckShown() {
     }
     const bool boxShown = window->isExposed();
     const bool ownerShown = ownerWindow->isExposed();
-    if (!boxShown && (tookAlong_ ? ownerShown : !away_)) {
+    if (!boxShown && (tookAlong_ ? ownerShown : !away_ && !ownerMinimised_)) {
         // The window is back without its box, or the compositor hid the box without a word to
         // the program (KWin 6 minimises a modal box's window with it, where no click reaches
-        // either): the box comes back. A box minimised by the program's own title bar waits
-        // for the window's activation instead.
+        // either): the box comes back. A box minimised by the program's own title bar, or with
+        // its window minimised there, waits for the window's activation instead: Qt takes that
+        // window for shown until it draws again, and a box shown anew would only be hidden with
+        // it again, time after time.
         ShowAgain();
     } else if (!ownerShown && boxShown && !away_) {
         // The window went and left its box on the screen.
@@ -238,6 +261,7 @@ void OwnedMessageBox::CheckShown() {
 void OwnedMessageBox::ShowAgain() {
     away_ = false;
     tookAlong_ = false;
+    ownerMinimised_ = false;
     settle_.stop();
     showAgain_ = true;
     showingAgain_ = true;

@@ -47,6 +47,7 @@ protected:
 
 private:
     void WatchState(Qt::WindowState state);
+    void WatchOwnerState(Qt::WindowState state);
     // trigger: the owner's event that calls the box back.
     void ComeBack(QEvent::Type trigger);
     // Takes the box down for exec to show it anew.
@@ -62,9 +63,11 @@ private:
     bool showingAgain_ = false;  // the next show is a come-back
     bool hadKeyboard_ = false;   // the box has been active since it was last shown
     bool watchingX_ = false;
-    bool exposedOnce_ = false;   // on Wayland: the compositor has shown the box since its show
-    bool tookAlong_ = false;     // on Wayland: the box went with its hidden window
-    QTimer settle_;              // on Wayland: a change of what shows, left to settle
+    bool exposedOnce_ = false;     // on Wayland: the compositor has shown the box since its show
+    bool tookAlong_ = false;       // on Wayland: the box went with its hidden window
+    bool ownerMinimised_ = false;  // on Wayland: the program's own title bar minimised the window
+    bool ownerLeft_ = false;       // on Wayland: and the window has lost the keyboard since
+    QTimer settle_;                // on Wayland: a change of what shows, left to settle
     bool mapped_ = true;           // on X11: the box's window is on the screen
     std::uint32_t boxWindow_ = 0;  // on X11: the box's window
 };
