@@ -90,7 +90,6 @@ void OwnedMessageBox::showEvent(QShowEvent* event) {
 bool OwnedMessageBox::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate) {
         hadKeyboard_ = true;
-        retriedKeyboard_ = false;
     }
     return QMessageBox::event(event);
 }
@@ -148,10 +147,6 @@ bool OwnedMessageBox::eventFilter(QObject* watched, QEvent* event) {
             // waits for its own is the compositor's handing over, not the user's.
             if (!IsWayland() || hadKeyboard_ || away_) {
                 ComeBack(event->type());
-            } else {
-                // A click that comes as the box shown anew gets the keyboard looks the same:
-                // whether the window kept it is seen once that has settled.
-                settle_.start();
             }
             break;
         case QEvent::WindowDeactivate:
@@ -247,16 +242,6 @@ void OwnedMessageBox::CheckShown() {
     }
     const bool boxShown = window->isExposed();
     const bool ownerShown = ownerWindow->isExposed();
-    if (boxShown && !hadKeyboard_ && !retriedKeyboard_ &&
-        QGuiApplication::focusWindow() == ownerWindow) {
-        // The blocked window has the keyboard and the box has not had it since it was shown: a
-        // click on the window as the box was shown anew took it back, so fast that Qt heard of
-        // neither change. The box is shown anew once more, as mutter 43 refuses the box's own
-        // request for the keyboard; once only, where a compositor gives a new box none.
-        retriedKeyboard_ = true;
-        ShowAgain();
-        return;
-    }
     if (!boxShown && (tookAlong_ ? ownerShown : !away_ && !ownerMinimised_)) {
         // The window is back without its box, or the compositor hid the box without a word to
         // the program (KWin 6 minimises a modal box's window with it, where no click reaches

@@ -59,10 +59,9 @@ private:
 
     QPointer<QWidget> owner_;
     bool away_ = false;
-    bool showAgain_ = false;        // exec shows the box again once it is down
-    bool showingAgain_ = false;     // the next show is a come-back
-    bool hadKeyboard_ = false;      // the box has been active since it was last shown
-    bool retriedKeyboard_ = false;  // on Wayland: shown anew for a keyboard its window kept
+    bool showAgain_ = false;     // exec shows the box again once it is down
+    bool showingAgain_ = false;  // the next show is a come-back
+    bool hadKeyboard_ = false;   // the box has been active since it was last shown
     bool watchingX_ = false;
     bool exposedOnce_ = false;     // on Wayland: the compositor has shown the box since its show
     bool tookAlong_ = false;       // on Wayland: the box went with its hidden window
