@@ -188,6 +188,11 @@ class WindowManagerTest(FreshProgramTest):
         self.addCleanup(self.clients.close)
         self.main = self.clients.named(TITLE)
         wait_for(lambda: self.clients.viewable(self.main), what="the main window on the screen")
+        self.activate_main()
+
+    def activate_main(self):
+        """Has the window manager activate the main window, and waits until the program has
+        heard of it."""
         self.clients.activate(self.main)
         wait_for(lambda: self.program.window.getState().contains(self.desktop.atspi.STATE_ACTIVE),
                  what="the main window to become active")
@@ -322,9 +327,7 @@ class WindowManagerTest(FreshProgramTest):
                         pointer.move(5, 5)
                         pointer.flush()
                         wait_for(lambda: not self.clients.pop_ups(pid), what="no hint")
-                        self.clients.activate(self.main)
-                        wait_for(lambda: self.program.window.getState().contains(
-                            self.desktop.atspi.STATE_ACTIVE), what="the main window active")
+                        self.activate_main()
                         sent = time.monotonic()
                         pointer.move(*button)
                         pointer.flush()
