@@ -60,8 +60,6 @@ void OwnedMessageBox::showEvent(QShowEvent* event) {
     }
     if (QWindow* ownerWindow = owner_->window()->windowHandle()) {
         window->setTransientParent(ownerWindow);
-        connect(ownerWindow, &QWindow::windowStateChanged, this, &OwnedMessageBox::WatchOwnerState,
-                Qt::UniqueConnection);
     }
     connect(window, &QWindow::windowStateChanged, this, &OwnedMessageBox::WatchState,
             Qt::UniqueConnection);
@@ -72,6 +70,8 @@ void OwnedMessageBox::showEvent(QShowEvent* event) {
         window->installEventFilter(this);
         if (QWindow* ownerWindow = owner_->window()->windowHandle()) {
             ownerWindow->installEventFilter(this);
+            connect(ownerWindow, &QWindow::windowStateChanged, this,
+                    &OwnedMessageBox::WatchOwnerState, Qt::UniqueConnection);
         }
     }
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
@@ -107,7 +107,7 @@ void OwnedMessageBox::WatchOwnerState(Qt::WindowState state) {
     // A Wayland compositor tells no client of a minimise: a window minimised there is one the
     // program asked for, from Qt's title bar, and heard of even while the box is down to be
     // shown anew.
-    if (IsWayland() && state == Qt::WindowMinimized) {
+    if (state == Qt::WindowMinimized) {
         ownerMinimised_ = true;
         ownerLeft_ = false;
     }
