@@ -136,6 +136,25 @@ class Clients:
     def activate(self, window):
         self._ask(window, "_NET_ACTIVE_WINDOW", [2, self._X.CurrentTime])
 
+    def activate_and_wait(self, window):
+        """Activates the window, and returns once the window manager has acted on it and named
+        a window active on the root window: a key sent sooner may reach a window it hands the
+        keyboard on through (IceWM focuses a blocked window, then its box)."""
+        self._root.change_attributes(event_mask=self._X.PropertyChangeMask)
+        self._display.sync()
+        while self._display.pending_events():
+            self._display.next_event()
+        self.activate(window)
+        active = self._atom("_NET_ACTIVE_WINDOW")
+
+        def named():
+            while self._display.pending_events():
+                event = self._display.next_event()
+                if event.type == self._X.PropertyNotify and event.atom == active:
+                    return True
+            return False
+        wait_for(named, what="the window manager to name the active window")
+
     def open_window(self, title, x, y):
         """A window of another program, standing where it asks. Its id."""
         from Xlib import Xutil
@@ -250,7 +269,7 @@ class WindowManagerTest(FreshProgramTest):
                 time.sleep(1)  # long enough for the program to undo it, if it were to
                 self.assertEqual(self.clients.wm_state(self.main), ICONIC)
                 self.assertFalse(self.clients.viewable(self.main))
-                self.clients.activate(self.main)
+                self.clients.activate_and_wait(self.main)
                 wait_for(lambda: self.clients.wm_state(self.main) == NORMAL and
                          self.clients.viewable(box), what="the window and its box back")
                 stacking = self.clients.managed(stacking=True)
@@ -265,7 +284,7 @@ class WindowManagerTest(FreshProgramTest):
                 box = self.open_box(which)
                 self.clients.minimise(box)
                 time.sleep(1)
-                self.clients.activate(self.main)
+                self.clients.activate_and_wait(self.main)
                 wait_for(lambda: self.clients.viewable(box) and
                          self.clients.wm_state(box) == NORMAL and
                          self.clients.wm_state(self.main) == NORMAL, what="the box back")
