@@ -86,7 +86,8 @@ class MutterTest(unittest.TestCase):
             if m.interface != device or m.request:
                 continue
             if m.name == "enter":
-                surface = m.arguments[1].id
+                # nil: a surface the client destroyed meanwhile
+                surface = m.arguments[1].id if m.arguments[1] else None
                 place = m.arguments[2:4] if device == "wl_pointer" else None
             elif m.name == "leave":
                 surface, place = None, None
