@@ -21,6 +21,10 @@ OwnedMessageBox::OwnedMessageBox(QWidget* owner, Icon icon, const QString& capti
     settle_.setSingleShot(true);
     settle_.setInterval(750);
     connect(&settle_, &QTimer::timeout, this, &OwnedMessageBox::CheckShown);
+    // A box the compositor hides gets no frame done: it is taken down after a while anyway.
+    takeDownLate_.setSingleShot(true);
+    takeDownLate_.setInterval(250);
+    connect(&takeDownLate_, &QTimer::timeout, this, &OwnedMessageBox::TakeDown);
     // A screen reader speaks the labels of a box that take no focus as its message (Orca 51
     // passes over a focusable one); the keyboard belongs to the buttons anyway.
     for (QLabel* label : findChildren<QLabel*>()) {
@@ -66,6 +70,8 @@ void OwnedMessageBox::showEvent(QShowEvent* event) {
     exposedOnce_ = false;
     tookAlong_ = false;
     settle_.stop();
+    takingDown_ = false;
+    takeDownLate_.stop();
     if (IsWayland()) {
         window->installEventFilter(this);
         if (QWindow* ownerWindow = owner_->window()->windowHandle()) {
@@ -114,6 +120,11 @@ void OwnedMessageBox::WatchOwnerState(Qt::WindowState state) {
 }
 
 bool OwnedMessageBox::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::UpdateRequest && takingDown_ && watched == windowHandle()) {
+        // Qt hands an update on only once the box's last frame is done.
+        TakeDown();
+        return true;
+    }
     if (event->type() == QEvent::Expose && qobject_cast<QWindow*>(watched) && isVisible()) {
         if (watched == windowHandle() && windowHandle()->isExposed()) {
             exposedOnce_ = true;
@@ -263,6 +274,28 @@ void OwnedMessageBox::ShowAgain() {
     tookAlong_ = false;
     ownerMinimised_ = false;
     settle_.stop();
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+    // Qt 6.4's Wayland client handles a frame's done on a thread of its own, and a window taken
+    // down meanwhile frees that frame's callback twice, which ends the program: the box goes
+    // once its last frame is done. The box has just drawn itself anew, as it lost the keyboard.
+    if (IsWayland() && windowHandle()) {
+        if (!takingDown_) {
+            takingDown_ = true;
+            takeDownLate_.start();
+            windowHandle()->requestUpdate();
+        }
+        return;
+    }
+#endif
+    TakeDown();
+}
+
+void OwnedMessageBox::TakeDown() {
+    takingDown_ = false;
+    takeDownLate_.stop();
+    if (!isVisible()) {
+        return;  // answered meanwhile
+    }
     showAgain_ = true;
     showingAgain_ = true;
     hide();

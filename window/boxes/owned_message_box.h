@@ -50,8 +50,9 @@ private:
     void WatchOwnerState(Qt::WindowState state);
     // trigger: the owner's event that calls the box back.
     void ComeBack(QEvent::Type trigger);
-    // Takes the box down for exec to show it anew.
+    // Has the box taken down for exec to show it anew.
     void ShowAgain();
+    void TakeDown();
     void TakeKeyboard();
     // On Wayland: what the compositor shows of the box and its window, once it has settled.
     void CheckShown();
@@ -68,6 +69,8 @@ private:
     bool ownerMinimised_ = false;  // on Wayland: the program's own title bar minimised the window
     bool ownerLeft_ = false;       // on Wayland: and the window has lost the keyboard since
     QTimer settle_;                // on Wayland: a change of what shows, left to settle
+    bool takingDown_ = false;      // on Wayland: the box goes once its last frame is done
+    QTimer takeDownLate_;          // on Wayland: or after a while without one
     bool mapped_ = true;           // on X11: the box's window is on the screen
     std::uint32_t boxWindow_ = 0;  // on X11: the box's window
 };
