@@ -129,6 +129,16 @@ bool OwnedMessageBox::eventFilter(QObject* watched, QEvent* event) {
         if (watched == windowHandle() && windowHandle()->isExposed()) {
             exposedOnce_ = true;
         }
+        if (takingDown_ && watched == windowHandle()) {
+            // Qt takes a box whose frame is late for hidden, and shows it again once that frame
+            // is done, but then hands no update on.
+            if (!windowHandle()->isExposed()) {
+                frameLate_ = true;
+            } else if (frameLate_) {
+                TakeDown();
+                return true;
+            }
+        }
         settle_.start();
         return QMessageBox::eventFilter(watched, event);
     }
@@ -281,6 +291,7 @@ void OwnedMessageBox::ShowAgain() {
     if (IsWayland() && windowHandle()) {
         if (!takingDown_) {
             takingDown_ = true;
+            frameLate_ = !windowHandle()->isExposed();
             takeDownLate_.start();
             windowHandle()->requestUpdate();
         }
@@ -292,6 +303,7 @@ void OwnedMessageBox::ShowAgain() {
 
 void OwnedMessageBox::TakeDown() {
     takingDown_ = false;
+    frameLate_ = false;
     takeDownLate_.stop();
     if (!isVisible()) {
         return;  // answered meanwhile

@@ -71,6 +71,7 @@ private:
     QTimer settle_;                // on Wayland: a change of what shows, left to settle
     bool takingDown_ = false;      // on Wayland: the box goes once its last frame is done
     QTimer takeDownLate_;          // on Wayland: or after a while without one
+    bool frameLate_ = false;       // on Wayland: Qt took the box for hidden meanwhile
     bool mapped_ = true;           // on X11: the box's window is on the screen
     std::uint32_t boxWindow_ = 0;  // on X11: the box's window
 };
