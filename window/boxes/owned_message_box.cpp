@@ -70,7 +70,6 @@ void OwnedMessageBox::showEvent(QShowEvent* event) {
     exposedOnce_ = false;
     tookAlong_ = false;
     settle_.stop();
-    takingDown_ = false;
     takeDownLate_.stop();
     if (IsWayland()) {
         window->installEventFilter(this);
@@ -120,7 +119,8 @@ void OwnedMessageBox::WatchOwnerState(Qt::WindowState state) {
 }
 
 bool OwnedMessageBox::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::UpdateRequest && takingDown_ && watched == windowHandle()) {
+    if (event->type() == QEvent::UpdateRequest && takeDownLate_.isActive() &&
+        watched == windowHandle()) {
         // Qt hands an update on only once the box's last frame is done.
         TakeDown();
         return true;
@@ -129,7 +129,7 @@ bool OwnedMessageBox::eventFilter(QObject* watched, QEvent* event) {
         if (watched == windowHandle() && windowHandle()->isExposed()) {
             exposedOnce_ = true;
         }
-        if (takingDown_ && watched == windowHandle()) {
+        if (takeDownLate_.isActive() && watched == windowHandle()) {
             // Qt takes a box whose frame is late for hidden, and shows it again once that frame
             // is done, but then hands no update on.
             if (!windowHandle()->isExposed()) {
@@ -289,8 +289,7 @@ void OwnedMessageBox::ShowAgain() {
     // down meanwhile frees that frame's callback twice, which ends the program: the box goes
     // once its last frame is done. The box has just drawn itself anew, as it lost the keyboard.
     if (IsWayland() && windowHandle()) {
-        if (!takingDown_) {
-            takingDown_ = true;
+        if (!takeDownLate_.isActive()) {
             frameLate_ = !windowHandle()->isExposed();
             takeDownLate_.start();
             windowHandle()->requestUpdate();
@@ -302,7 +301,6 @@ void OwnedMessageBox::ShowAgain() {
 }
 
 void OwnedMessageBox::TakeDown() {
-    takingDown_ = false;
     frameLate_ = false;
     takeDownLate_.stop();
     if (!isVisible()) {

@@ -69,8 +69,7 @@ private:
     bool ownerMinimised_ = false;  // on Wayland: the program's own title bar minimised the window
     bool ownerLeft_ = false;       // on Wayland: and the window has lost the keyboard since
     QTimer settle_;                // on Wayland: a change of what shows, left to settle
-    bool takingDown_ = false;      // on Wayland: the box goes once its last frame is done
-    QTimer takeDownLate_;          // on Wayland: or after a while without one
+    QTimer takeDownLate_;          // on Wayland: runs while the box waits for its last frame
     bool frameLate_ = false;       // on Wayland: Qt took the box for hidden meanwhile
     bool mapped_ = true;           // on X11: the box's window is on the screen
     std::uint32_t boxWindow_ = 0;  // on X11: the box's window
