@@ -12,7 +12,7 @@ import unittest
 from mutter import Mutter
 from program import TITLE, Program, assert_first_jumps, assert_renders_at_scale
 from protocol_log import ProtocolLog
-from waiting import stays, wait_for
+from waiting import settled, stays, wait_for
 from x_server import shared_desktop
 from pyatspi import ROLE_MENU_ITEM
 
@@ -20,13 +20,6 @@ BINARY = os.environ.get("JUMPYPAD_BINARY", "build/jumpypad")
 # The desktop entry's name, which the compositor matches windows to their entry by.
 APP_ID = "org.quirkforge.jumpypad"
 BOX_CAPTIONS = {"error box": "jumpypad", "About box": "Information"}
-# Where mutter minimises the box (43, whose Qt 6.4 declares no box modal), its come-back on a
-# click is left out of the lane: a click right after the minimise, as a test makes it, can reach
-# the window just after mutter gave the box shown anew the keyboard, before Qt saw the box have
-# it; the program takes the window's activation for mutter's handing over, and mutter 43 refuses
-# the box's later request for the keyboard.
-COME_BACK_RACE = ("mutter 43 minimises the box, and a click right after can keep the keyboard "
-                  "from the box shown anew: 3 of 15 runs failed so under load")
 
 
 class MutterTest(unittest.TestCase):
@@ -290,18 +283,47 @@ class MutterTest(unittest.TestCase):
     def check_minimise_leaves_a_modal_box(self, what):
         """mutter's minimise keybinding takes no box away that says it is modal (Qt 6.8 on):
         the box stays on the screen with the keyboard, and Return closes it, so the window is
-        never left without its box. Each round has a fresh box."""
+        never left without its box. Where mutter does minimise the box (43), it hands the
+        keyboard to the main window, and the program may bring the box back by itself; a click
+        on the window then, once the user has seen what happened, leaves the box on the monitor
+        with the keyboard, so that Return closes it. Each round has a fresh box: a come-back
+        can happen by accident once."""
         self.mutter.move_to(self.quiet_spot())
         for round in range(3):
             self.afresh_if_a_box_is_up()
             with self.subTest(round=round):
                 box = self.open_box(what)
-                if not self.windows()[-1].modal:
-                    self.skipTest(COME_BACK_RACE)
                 spot = self.box_spot(box)
+                mark = self.log.end()
                 self.mutter.key("Super_L+h")
-                stays(lambda: (self.focus("wl_keyboard")[0], self.pointer_at(spot)[0]),
-                      (box, box), seconds=1, what=f"the {what} after mutter's minimise")
+                if self.windows()[-1].modal:
+                    stays(lambda: (self.focus("wl_keyboard")[0], self.pointer_at(spot)[0]),
+                          (box, box), seconds=1, what=f"the {what} after mutter's minimise")
+                    self.close_box("Return", what)
+                    continue
+                wait_for(lambda: any(m.interface == "wl_keyboard" and m.name == "leave"
+                                     for m in self.log.messages(mark)),
+                         what=f"the {what} to lose the keys")
+                # A click within a millisecond of mutter giving a box shown anew the keyboard
+                # is too fast for Qt to hear of either, and no user's.
+                settled(lambda: (self.focus("wl_keyboard")[0],
+                                 self.log.count("xdg_surface", "get_toplevel", mark)),
+                        what="the keyboard to settle after mutter's minimise")
+                self.assertTrue(self.program.dialogs())  # still up, and the program waits
+                click = self.log.end()
+                self.click_at(self.quiet_spot())
+                wait_for(lambda: any(m.interface == "wl_pointer" and m.name == "button" and
+                                     m.arguments[3] == 0 for m in self.log.messages(click)),
+                         what="the click")
+                # The click hands the keyboard to the window, and the box takes it back.
+                back, _ = settled(lambda: (self.focus("wl_keyboard")[0],
+                                           self.log.count("xdg_surface", "get_toplevel", mark)),
+                                  seconds=1, what="the keyboard to settle after the click")
+                self.assertIn(back, self.box_surfaces(what), f"the {what} back with the keys")
+                wait_for(lambda: [m.name for m in self.log.messages() if m.object == back and
+                                  m.interface == "wl_surface" and not m.request and
+                                  m.name in ("enter", "leave")][-1:] == ["enter"],
+                         what=f"the {what} on the monitor")
                 self.close_box("Return", what)
 
     def test_minimising_the_window_from_its_title_bar(self):

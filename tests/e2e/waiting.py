@@ -56,6 +56,23 @@ def wait_for(condition, timeout=10.0, interval=0.02, what="condition"):
         time.sleep(interval)
 
 
+def settled(read, seconds=0.5, timeout=10.0, interval=0.02, what="the value"):
+    """What read() gives once it has stayed the same for that long: for a step that comes, as a
+    user's would, after what the program does by itself."""
+    limit = allowance(timeout)
+    deadline = time.monotonic() + limit
+    value, since = read(), time.monotonic()
+    while True:
+        time.sleep(interval)
+        seen, now = read(), time.monotonic()
+        if seen != value:
+            value, since = seen, now
+        elif now - since >= seconds:
+            return value
+        if now > deadline:
+            raise timed_out(limit, what() if callable(what) else what)
+
+
 def ended(process, timeout=10.0, what="the program to end"):
     """What the process wrote on the pipes it has (process.communicate()), once it has ended."""
     seconds = allowance(timeout)
