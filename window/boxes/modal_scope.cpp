@@ -2,7 +2,9 @@
 #include "modal_scope.h"
 
 #include <QAccessible>
+#include <QGuiApplication>
 #include <QList>
+#include <QWindow>
 
 namespace {
 // One entry per scope: boxes can stack.
@@ -24,7 +26,13 @@ ModalScope::~ModalScope() {
     }
     blockedWindows.removeOne(window_.data());
     ReportEnabledChange();
-    window_->activateWindow();
+    // A key that answers a box before Qt has handled the box's activation leaves the closed box
+    // Qt's focus window, with no platform window, and Qt's Wayland client (6.4) reads that to
+    // activate another window and crashes. The compositor gives the window the keyboard anyway.
+    const QWindow* focus = QGuiApplication::focusWindow();
+    if (!focus || focus->handle()) {
+        window_->activateWindow();
+    }
     if (focus_ && focus_->window() == window_) {
         focus_->setFocus(Qt::ActiveWindowFocusReason);
     }
