@@ -28,11 +28,13 @@ ModalScope::~ModalScope() {
     ReportEnabledChange();
     // A key that answers a box before Qt has handled the box's activation leaves the closed box
     // Qt's focus window, with no platform window, and Qt's Wayland client (6.4) reads that to
-    // activate another window and crashes. The compositor gives the window the keyboard anyway.
+    // activate another window, as a focus set here would too, and crashes. The compositor gives
+    // the window the keyboard anyway, and Qt its focus back with it.
     const QWindow* focus = QGuiApplication::focusWindow();
-    if (!focus || focus->handle()) {
-        window_->activateWindow();
+    if (focus && !focus->handle()) {
+        return;
     }
+    window_->activateWindow();
     if (focus_ && focus_->window() == window_) {
         focus_->setFocus(Qt::ActiveWindowFocusReason);
     }
