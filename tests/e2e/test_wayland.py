@@ -330,6 +330,17 @@ class WaylandTest(unittest.TestCase):
             wait_for(lambda: not self.program.dialogs(), what="the box to close")
         self.fail("every box covered part of the main window")
 
+    def test_box_closes_from_its_own_title_bar(self):
+        """A box closed from outside, here from the close button that Qt draws on its title bar,
+        goes like one answered, and the program goes on."""
+        s = self.scale
+        for opener in ("+", "About"):
+            with self.subTest(opener=opener):
+                frame = self.open_box_clear_of_the_window(opener)
+                self.click_at((frame[2] - 17 * s, frame[1] + 15 * s))
+                wait_for(lambda: not self.program.dialogs(), what="the box to close")
+                self.assertIsNone(self.program.process.poll())
+
     def test_quit_ends_with_exit_code_0(self):
         self.enter_window()
         self.click_at(self.centre_on_screen(self.program.find(role=ROLE_MENU_ITEM, name="Quit")))

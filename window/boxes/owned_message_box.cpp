@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "owned_message_box.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -25,6 +26,8 @@ OwnedMessageBox::OwnedMessageBox(QWidget* owner, Icon icon, const QString& capti
     takeDownLate_.setSingleShot(true);
     takeDownLate_.setInterval(250);
     connect(&takeDownLate_, &QTimer::timeout, this, &OwnedMessageBox::TakeDown);
+    // Qt names the button before it closes the box.
+    connect(this, &QMessageBox::buttonClicked, this, [this] { answered_ = true; });
     // A screen reader speaks the labels of a box that take no focus as its message (Orca 51
     // passes over a focusable one); the keyboard belongs to the buttons anyway.
     for (QLabel* label : findChildren<QLabel*>()) {
@@ -69,6 +72,8 @@ void OwnedMessageBox::showEvent(QShowEvent* event) {
             Qt::UniqueConnection);
     exposedOnce_ = false;
     tookAlong_ = false;
+    closeHeld_ = false;
+    answered_ = false;
     settle_.stop();
     takeDownLate_.stop();
     if (IsWayland()) {
@@ -119,6 +124,17 @@ void OwnedMessageBox::WatchOwnerState(Qt::WindowState state) {
 }
 
 bool OwnedMessageBox::eventFilter(QObject* watched, QEvent* event) {
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+    if (event->type() == QEvent::Close && watched == windowHandle() && !closing_ && isVisible()) {
+        // An answer, or a close from the title bar or the compositor, takes the box down as a
+        // box shown anew does, perhaps within a frame of its last drawing (a key pressed as
+        // the box gets the keyboard, which redraws it): it waits for that frame too.
+        closeHeld_ = true;
+        WaitForLastFrame();
+        event->ignore();
+        return true;
+    }
+#endif
     if (event->type() == QEvent::UpdateRequest && takeDownLate_.isActive() &&
         watched == windowHandle()) {
         // Qt hands an update on only once the box's last frame is done.
@@ -285,26 +301,41 @@ void OwnedMessageBox::ShowAgain() {
     ownerMinimised_ = false;
     settle_.stop();
 #if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
-    // Qt 6.4's Wayland client handles a frame's done on a thread of its own, and a window taken
-    // down meanwhile frees that frame's callback twice, which ends the program: the box goes
-    // once its last frame is done. The box has just drawn itself anew, as it lost the keyboard.
+    // The box has just drawn itself anew, as it lost the keyboard.
     if (IsWayland() && windowHandle()) {
-        if (!takeDownLate_.isActive()) {
-            frameLate_ = !windowHandle()->isExposed();
-            takeDownLate_.start();
-            windowHandle()->requestUpdate();
-        }
+        WaitForLastFrame();
         return;
     }
 #endif
     TakeDown();
 }
 
+void OwnedMessageBox::WaitForLastFrame() {
+    // Qt 6.4's Wayland client handles a frame's done on a thread of its own, and a window taken
+    // down meanwhile frees that frame's callback twice, which ends the program.
+    if (!takeDownLate_.isActive()) {
+        frameLate_ = !windowHandle()->isExposed();
+        takeDownLate_.start();
+        windowHandle()->requestUpdate();
+    }
+}
+
 void OwnedMessageBox::TakeDown() {
     frameLate_ = false;
     takeDownLate_.stop();
     if (!isVisible()) {
-        return;  // answered meanwhile
+        return;
+    }
+    if (std::exchange(closeHeld_, false)) {
+        if (std::exchange(answered_, false)) {
+            hide();  // Qt has the answer; the box only has to go
+        } else {
+            // Closed from outside: as Qt would have, which answers with the Escape button.
+            closing_ = true;
+            close();
+            closing_ = false;
+        }
+        return;
     }
     showAgain_ = true;
     showingAgain_ = true;

@@ -52,6 +52,8 @@ private:
     void ComeBack(QEvent::Type trigger);
     // Has the box taken down for exec to show it anew.
     void ShowAgain();
+    // On Qt 6.4 under Wayland: takes the box down once its last frame is done.
+    void WaitForLastFrame();
     void TakeDown();
     void TakeKeyboard();
     // On Wayland: what the compositor shows of the box and its window, once it has settled.
@@ -71,6 +73,9 @@ private:
     QTimer settle_;                // on Wayland: a change of what shows, left to settle
     QTimer takeDownLate_;          // on Wayland: runs while the box waits for its last frame
     bool frameLate_ = false;       // on Wayland: Qt took the box for hidden meanwhile
+    bool closeHeld_ = false;       // on Wayland: a close waits for the box's last frame
+    bool answered_ = false;        // and the box was answered
+    bool closing_ = false;         // on Wayland: the close held is under way
     bool mapped_ = true;           // on X11: the box's window is on the screen
     std::uint32_t boxWindow_ = 0;  // on X11: the box's window
 };
