@@ -304,11 +304,12 @@ class MutterTest(unittest.TestCase):
                 wait_for(lambda: any(m.interface == "wl_keyboard" and m.name == "leave"
                                      for m in self.log.messages(mark)),
                          what=f"the {what} to lose the keys")
+                def keys_and_boxes():
+                    return (self.focus("wl_keyboard")[0],
+                            self.log.count("xdg_surface", "get_toplevel", mark))
                 # A click within a millisecond of mutter giving a box shown anew the keyboard
                 # is too fast for Qt to hear of either, and no user's.
-                settled(lambda: (self.focus("wl_keyboard")[0],
-                                 self.log.count("xdg_surface", "get_toplevel", mark)),
-                        what="the keyboard to settle after mutter's minimise")
+                settled(keys_and_boxes, what="the keyboard to settle after mutter's minimise")
                 self.assertTrue(self.program.dialogs())  # still up, and the program waits
                 click = self.log.end()
                 self.click_at(self.quiet_spot())
@@ -316,9 +317,8 @@ class MutterTest(unittest.TestCase):
                                      m.arguments[3] == 0 for m in self.log.messages(click)),
                          what="the click")
                 # The click hands the keyboard to the window, and the box takes it back.
-                back, _ = settled(lambda: (self.focus("wl_keyboard")[0],
-                                           self.log.count("xdg_surface", "get_toplevel", mark)),
-                                  seconds=1, what="the keyboard to settle after the click")
+                back, _ = settled(keys_and_boxes, seconds=1,
+                                  what="the keyboard to settle after the click")
                 self.assertIn(back, self.box_surfaces(what), f"the {what} back with the keys")
                 wait_for(lambda: [m.name for m in self.log.messages() if m.object == back and
                                   m.interface == "wl_surface" and not m.request and

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "owned_message_box.h"
 
-#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -26,8 +25,6 @@ OwnedMessageBox::OwnedMessageBox(QWidget* owner, Icon icon, const QString& capti
     takeDownLate_.setSingleShot(true);
     takeDownLate_.setInterval(250);
     connect(&takeDownLate_, &QTimer::timeout, this, &OwnedMessageBox::TakeDown);
-    // Qt names the button before it closes the box.
-    connect(this, &QMessageBox::buttonClicked, this, [this] { answered_ = true; });
     // A screen reader speaks the labels of a box that take no focus as its message (Orca 51
     // passes over a focusable one); the keyboard belongs to the buttons anyway.
     for (QLabel* label : findChildren<QLabel*>()) {
@@ -73,7 +70,6 @@ void OwnedMessageBox::showEvent(QShowEvent* event) {
     exposedOnce_ = false;
     tookAlong_ = false;
     closeHeld_ = false;
-    answered_ = false;
     settle_.stop();
     takeDownLate_.stop();
     if (IsWayland()) {
@@ -327,8 +323,8 @@ void OwnedMessageBox::TakeDown() {
         return;
     }
     if (std::exchange(closeHeld_, false)) {
-        if (std::exchange(answered_, false)) {
-            hide();  // Qt has the answer; the box only has to go
+        if (clickedButton()) {
+            hide();  // answered: Qt names the button before it closes the box, which only goes
         } else {
             // Closed from outside: as Qt would have, which answers with the Escape button.
             closing_ = true;

@@ -74,7 +74,6 @@ private:
     QTimer takeDownLate_;          // on Wayland: runs while the box waits for its last frame
     bool frameLate_ = false;       // on Wayland: Qt took the box for hidden meanwhile
     bool closeHeld_ = false;       // on Wayland: a close waits for the box's last frame
-    bool answered_ = false;        // and the box was answered
     bool closing_ = false;         // on Wayland: the close held is under way
     bool mapped_ = true;           // on X11: the box's window is on the screen
     std::uint32_t boxWindow_ = 0;  // on X11: the box's window
