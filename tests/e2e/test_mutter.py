@@ -358,9 +358,18 @@ class MutterTest(unittest.TestCase):
                     # hides it with its window, or, shown after the minimise, shows it alone.
                     stays(lambda: self.log.count("xdg_surface", "get_toplevel", mark) <= 1,
                           True, seconds=4, what=f"the {what} made no more than once anew")
+                    switch = self.log.end()
                     self.mutter.key("Alt_L+Tab")
-                    wait_for(lambda: self.focus("wl_keyboard")[0] in self.box_surfaces(what),
-                             what=f"the {what} back with the keys")
+                    # A box shown alone has the keyboard already: the switch hands it to the
+                    # window, and the program shows the box anew.
+                    wait_for(lambda: any(m.interface == "wl_keyboard" and m.name == "enter"
+                                         for m in self.log.messages(switch)),
+                             what="the switch to the window")
+                    back, _ = settled(lambda: (self.focus("wl_keyboard")[0],
+                                               self.log.count("xdg_surface", "get_toplevel",
+                                                              switch)),
+                                      what="the keyboard to settle after the switch")
+                    self.assertIn(back, self.box_surfaces(what), f"the {what} back with the keys")
                 self.close_box("Return", what)
                 wait_for(lambda: self.pointer_at(self.quiet_spot())[0] == self.main,
                          what="the window on the screen")
