@@ -333,6 +333,11 @@ void OwnedMessageBox::TakeDown() {
         }
         return;
     }
+    if (ownerMinimised_) {
+        // The window was minimised from its title bar while the box waited for its frame: the
+        // box stays and goes with it, where a box shown anew now would be shown alone.
+        return;
+    }
     showAgain_ = true;
     showingAgain_ = true;
     hide();
