@@ -304,12 +304,10 @@ class MutterTest(unittest.TestCase):
                 wait_for(lambda: any(m.interface == "wl_keyboard" and m.name == "leave"
                                      for m in self.log.messages(mark)),
                          what=f"the {what} to lose the keys")
-                def keys_and_boxes():
-                    return (self.focus("wl_keyboard")[0],
-                            self.log.count("xdg_surface", "get_toplevel", mark))
                 # A click within a millisecond of mutter giving a box shown anew the keyboard
                 # is too fast for Qt to hear of either, and no user's.
-                settled(keys_and_boxes, what="the keyboard to settle after mutter's minimise")
+                settled(lambda: self.keys_and_boxes(mark),
+                        what="the keyboard to settle after mutter's minimise")
                 self.assertTrue(self.program.dialogs())  # still up, and the program waits
                 click = self.log.end()
                 self.click_at(self.quiet_spot())
@@ -317,7 +315,7 @@ class MutterTest(unittest.TestCase):
                                      m.arguments[3] == 0 for m in self.log.messages(click)),
                          what="the click")
                 # The click hands the keyboard to the window, and the box takes it back.
-                back, _ = settled(keys_and_boxes, seconds=1,
+                back, _ = settled(lambda: self.keys_and_boxes(mark), seconds=1,
                                   what="the keyboard to settle after the click")
                 self.assertIn(back, self.box_surfaces(what), f"the {what} back with the keys")
                 wait_for(lambda: [m.name for m in self.log.messages() if m.object == back and
@@ -365,14 +363,17 @@ class MutterTest(unittest.TestCase):
                     wait_for(lambda: any(m.interface == "wl_keyboard" and m.name == "enter"
                                          for m in self.log.messages(switch)),
                              what="the switch to the window")
-                    back, _ = settled(lambda: (self.focus("wl_keyboard")[0],
-                                               self.log.count("xdg_surface", "get_toplevel",
-                                                              switch)),
+                    back, _ = settled(lambda: self.keys_and_boxes(switch),
                                       what="the keyboard to settle after the switch")
                     self.assertIn(back, self.box_surfaces(what), f"the {what} back with the keys")
                 self.close_box("Return", what)
                 wait_for(lambda: self.pointer_at(self.quiet_spot())[0] == self.main,
                          what="the window on the screen")
+
+    def keys_and_boxes(self, mark):
+        """The surface with the keyboard, and how many top-levels the client has made since the
+        mark: what stays the same once the program is done showing a box anew."""
+        return self.focus("wl_keyboard")[0], self.log.count("xdg_surface", "get_toplevel", mark)
 
     def box_surfaces(self, what):
         return {w.surface for w in self.windows() if w.title == BOX_CAPTIONS[what] and w.alive}
